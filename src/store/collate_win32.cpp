@@ -1,0 +1,40 @@
+#include "store/collate.h"
+
+#include <windows.h>
+
+#include <climits>
+
+namespace lv {
+namespace detail {
+
+bool LocaleIsPlainBytes() { return false; }
+
+int LocaleCompareIgnoringCase(std::string_view a, std::string_view b) {
+    const int n = static_cast<int>(a.size() < INT_MAX ? a.size() : INT_MAX);
+    const int m = static_cast<int>(b.size() < INT_MAX ? b.size() : INT_MAX);
+    const int r = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), n, b.data(), m);
+    return r == CSTR_LESS_THAN ? -1 : (r == CSTR_GREATER_THAN ? 1 : 0);
+}
+
+}  // namespace detail
+
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    if (!lower.empty()) {
+        CharLowerBuffA(lower.data(), static_cast<DWORD>(lower.size()));
+    }
+    return lower;
+}
+
+std::size_t FindFragment(std::string_view text, std::string_view fragment) {
+    // Step over whole characters so that a match never starts on a trail byte.
+    for (std::size_t i = 0; i + fragment.size() <= text.size();) {
+        if (text.compare(i, fragment.size(), fragment) == 0) {
+            return i;
+        }
+        i += IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace lv

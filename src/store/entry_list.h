@@ -1,0 +1,98 @@
+#pragma once
+// The program's entries: the URL rows in list order, and a user name and a password per
+// URL text, shared by every row of that text.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "store/collate.h"
+
+namespace lv {
+
+inline constexpr int kNoRow = -1;  // LB_ERR
+
+class EntryList;
+
+// One of the two string maps: exact, case-sensitive keys; subscript is get-or-create.
+class TextMap {
+public:
+    std::string& operator[](std::string_view key);
+    bool RemoveKey(std::string_view key);
+    bool Contains(std::string_view key) const;
+
+private:
+    friend class EntryList;
+    TextMap(EntryList& owner, int field) : m_owner(owner), m_field(field) {}
+    EntryList& m_owner;
+    int m_field;
+};
+
+class EntryList {
+public:
+    explicit EntryList(const Collator& collator = Collator::Default());
+    ~EntryList();
+    EntryList(const EntryList&) = delete;
+    EntryList& operator=(const EntryList&) = delete;
+
+    int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+    // Leaves text as it was when there is no such row.
+    void GetRowText(int index, std::string& text) const;
+    // For a row that exists: no copy.
+    const std::string& RowText(int index) const;
+    // What the maps hold for row i's text, without adding a key: empty when they hold none.
+    const std::string& RowUserName(int index) const { return RowValue(index, 0); }
+    const std::string& RowPassword(int index) const { return RowValue(index, 1); }
+    int InsertRow(std::string_view text);
+    void DeleteRow(int index);
+    int FindRow(std::string_view text) const;
+
+    // Whether any row holds exactly this text.
+    bool HoldsRow(std::string_view text) const { return FindRow(text) != kNoRow; }
+
+    TextMap userNames{*this, 0};
+    TextMap passwords{*this, 1};
+
+    // Fills an empty list from records in file order: the last record of a text gives the
+    // pair, and the rows are sorted once at the end.
+    class Loader {
+    public:
+        explicit Loader(EntryList& list);
+        ~Loader();
+        Loader(const Loader&) = delete;
+        Loader& operator=(const Loader&) = delete;
+        void Add(std::string url, std::string userName, std::string password);
+        void Finish();
+
+    private:
+        EntryList& m_list;
+        bool m_finished = false;
+    };
+
+private:
+    friend class TextMap;
+    struct Entry {
+        std::string text;
+        std::string values[2];
+        bool has[2] = {false, false};
+        std::int32_t rowCount = 0;
+    };
+
+    const std::string& RowValue(int index, int field) const;
+    std::size_t LowerBound(std::string_view text) const;
+    std::size_t UpperBound(std::string_view text) const;
+    Entry* FindEntry(std::string_view text) const;
+    Entry& FindOrCreateEntry(std::string_view text);
+    void ReleaseRow(Entry* entry);
+    void ForgetIfUnused(Entry* entry);
+
+    const Collator& m_collator;
+    std::vector<Entry*> m_rows;  // rows of one text are adjacent and share one Entry
+    // Keys that no row holds: lookups of such texts, and pairs whose rows were deleted.
+    std::unordered_map<std::string, std::unique_ptr<Entry>> m_detached;
+};
+
+}  // namespace lv

@@ -1,0 +1,44 @@
+#include "store/file_error.h"
+
+namespace lv {
+namespace {
+
+const char* TemplateOf(FileError::Cause cause) {
+    switch (cause) {
+        case FileError::Cause::accessDenied:
+            return "Access to %1 was denied.";
+        case FileError::Cause::sharingViolation:
+            return "Sharing violation while accessing %1.";
+        case FileError::Cause::diskFull:
+            return "Disk full while accessing %1.";
+        case FileError::Cause::generic:
+            break;
+    }
+    return "An unknown error occurred while accessing %1.";
+}
+
+}  // namespace
+
+FileError::FileError(Cause cause, std::string path, std::error_code ec)
+    : std::system_error(ec ? ec : std::make_error_code(std::errc::io_error)),
+      m_cause(cause),
+      m_path(std::move(path)) {
+    m_text = TemplateOf(cause);
+    m_text.replace(m_text.find("%1"), 2, m_path);
+}
+
+FileError::Cause FileError::CauseOf(std::error_code ec) {
+    if (ec == std::errc::permission_denied || ec == std::errc::read_only_file_system ||
+        ec == std::errc::operation_not_permitted) {
+        return Cause::accessDenied;
+    }
+    if (ec == std::errc::device_or_resource_busy) {
+        return Cause::sharingViolation;
+    }
+    if (ec == std::errc::no_space_on_device || ec == std::errc::file_too_large) {
+        return Cause::diskFull;
+    }
+    return Cause::generic;
+}
+
+}  // namespace lv

@@ -1,0 +1,133 @@
+#include "store/text_file.h"
+
+#include <cstring>
+#include <new>
+
+#include "store/file_error.h"
+
+namespace lv {
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 20;
+constexpr char kEndOfFile = 0x1A;
+
+}  // namespace
+
+TextReader::TextReader(os::File& file, std::string path)
+    : m_file(file), m_path(std::move(path)), m_buffer(kBufferSize) {}
+
+bool TextReader::Fill() {
+    if (m_atEof) {
+        return false;
+    }
+    std::error_code ec;
+    const std::size_t n = m_file.Read(m_buffer.data(), m_buffer.size(), ec);
+    if (ec) {
+        if (ec == std::errc::not_enough_memory) {
+            throw std::bad_alloc();
+        }
+        throw FileError(FileError::Cause::generic, m_path, ec);
+    }
+    m_hash.Update(m_buffer.data(), n);
+    m_pos = 0;
+    m_end = n;
+    m_atEof = n == 0;
+    return n > 0;
+}
+
+bool TextReader::ReadString(std::string& line) {
+    line.clear();
+    bool took = false;
+    bool cut = false;  // a NUL ended the text; the rest of the line is dropped
+    for (;;) {
+        if (m_ended || (m_pos == m_end && !Fill())) {
+            return took;
+        }
+        const char* begin = m_buffer.data() + m_pos;
+        std::size_t avail = m_end - m_pos;
+        if (const void* sub = std::memchr(begin, kEndOfFile, avail)) {
+            avail = static_cast<std::size_t>(static_cast<const char*>(sub) - begin);
+        }
+        const char* nl = static_cast<const char*>(std::memchr(begin, '\n', avail));
+        const std::size_t len = nl ? static_cast<std::size_t>(nl - begin) : avail;
+        if (!cut) {
+            const void* nul = std::memchr(begin, '\0', len);
+            const std::size_t keep = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - begin) : len;
+            line.append(begin, keep);
+            cut = nul != nullptr;
+        }
+        took = took || len > 0 || nl != nullptr;
+        m_pos += len;
+        if (nl) {
+            ++m_pos;
+            if (!cut && !line.empty() && line.back() == '\r') {
+                line.pop_back();  // CR LF is one line end
+            }
+            return true;
+        }
+        if (m_pos < m_end) {  // stopped at 0x1A
+            m_ended = true;
+            return took;
+        }
+    }
+}
+
+bool TextReader::RestHoldsContent() {
+    bool content = false;
+    for (;;) {
+        for (; m_pos < m_end; ++m_pos) {
+            const char c = m_buffer[m_pos];
+            content = content || (c != '\r' && c != '\n' && c != kEndOfFile);
+        }
+        if (!Fill()) {
+            return content;
+        }
+    }
+}
+
+TextWriter::TextWriter(os::File& file, std::string path)
+    : m_file(file), m_path(std::move(path)), m_buffer(kBufferSize) {}
+
+void TextWriter::Put(const char* data, std::size_t size) {
+    while (size > 0) {
+        if (m_used == m_buffer.size()) {
+            Flush();
+        }
+        const std::size_t n = std::min(size, m_buffer.size() - m_used);
+        std::memcpy(m_buffer.data() + m_used, data, n);
+        m_used += n;
+        data += n;
+        size -= n;
+    }
+}
+
+void TextWriter::WriteString(std::string_view text) {
+    while (!text.empty()) {
+        const auto nl = text.find('\n');
+        Put(text.data(), nl == std::string_view::npos ? text.size() : nl);
+        if (nl == std::string_view::npos) {
+            return;
+        }
+        Put("\r\n", 2);
+        text.remove_prefix(nl + 1);
+    }
+}
+
+void TextWriter::Flush() {
+    if (m_used == 0) {
+        return;
+    }
+    std::error_code ec;
+    m_file.Write(m_buffer.data(), m_used, ec);
+    if (ec) {
+        if (ec == std::errc::not_enough_memory) {
+            throw std::bad_alloc();
+        }
+        throw FileError(FileError::Cause::diskFull, m_path, ec);
+    }
+    m_hash.Update(m_buffer.data(), m_used);
+    m_size += m_used;
+    m_used = 0;
+}
+
+}  // namespace lv

@@ -1,0 +1,59 @@
+#pragma once
+// The store file's text stream: lines end in CR LF or LF, a 0x1A byte ends the file,
+// and written line feeds become CR LF.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/content_hash.h"
+#include "store/os_file.h"
+
+namespace lv {
+
+class TextReader {
+public:
+    // Failures raise a FileError for path.
+    TextReader(os::File& file, std::string path);
+    // Sets line to the next line's text without its line end; false at the end of the file,
+    // with line empty. A NUL ends the text and drops the rest of its line.
+    bool ReadString(std::string& line);
+    // Reads what is left, past a 0x1A too, and tells whether it holds anything but line
+    // ends and 0x1A bytes.
+    bool RestHoldsContent();
+    std::uint64_t Hash() const { return m_hash.Value(); }
+
+private:
+    bool Fill();
+    os::File& m_file;
+    std::string m_path;
+    std::vector<char> m_buffer;
+    ContentHash m_hash;
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+    bool m_atEof = false;   // the file has no more bytes
+    bool m_ended = false;   // a 0x1A was met: the text has ended
+};
+
+class TextWriter {
+public:
+    TextWriter(os::File& file, std::string path);
+    // Each LF is written as CR LF.
+    void WriteString(std::string_view text);
+    // Writes what is buffered; the stream's errors come out here or in WriteString.
+    void Flush();
+    std::uint64_t Hash() const { return m_hash.Value(); }
+    std::uint64_t Size() const { return m_size; }
+
+private:
+    void Put(const char* data, std::size_t size);
+    os::File& m_file;
+    std::string m_path;
+    std::vector<char> m_buffer;
+    std::size_t m_used = 0;
+    ContentHash m_hash;
+    std::uint64_t m_size = 0;
+};
+
+}  // namespace lv

@@ -1,0 +1,69 @@
+#include "store/collate.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace lv {
+namespace {
+
+TEST(CollatorTest, CaseFoldedBytesIsATotalOrderThatIgnoresCaseFirst) {
+    const Collator& c = Collator::CaseFoldedBytes();
+    EXPECT_LT(c.Compare("apple", "Banana"), 0);
+    EXPECT_GT(c.Compare("banana", "Apple"), 0);
+    EXPECT_NE(c.Compare("abc", "ABC"), 0);  // only identical bytes are equal
+    EXPECT_EQ(c.Compare("abc", "abc"), 0);
+    EXPECT_LT(c.Compare("ab", "abc"), 0);
+    // No text sorts between two texts that differ only in case.
+    EXPECT_LT(c.Compare("ABC", "abd"), 0);
+    EXPECT_LT(c.Compare("abc", "ABD"), 0);
+}
+
+TEST(CollatorTest, PrefixKeyAgreesWithCompareWhereverKeysDiffer) {
+    const Collator& c = Collator::CaseFoldedBytes();
+    std::mt19937 rng(7);
+    const std::string alphabet = "aAbBzZ09./ \x7f\x80\xff";
+    std::vector<std::string> texts;
+    for (int i = 0; i < 400; ++i) {
+        std::string t(rng() % 12, ' ');
+        for (char& ch : t) {
+            ch = alphabet[rng() % alphabet.size()];
+        }
+        texts.push_back(t);
+    }
+    for (const auto& a : texts) {
+        for (const auto& b : texts) {
+            const auto ka = Collator::PrefixKey(a), kb = Collator::PrefixKey(b);
+            if (ka != kb) {
+                ASSERT_EQ(ka < kb, c.Compare(a, b) < 0) << a << " / " << b;
+            }
+            ASSERT_EQ(c.Compare(a, b), -c.Compare(b, a));
+        }
+    }
+}
+
+TEST(CollatorTest, UserLocaleIsConsistentAndIgnoresCase) {
+    const Collator& c = Collator::UserLocale();
+    std::vector<std::string> texts = {"b.com", "A.com", "a.com", "B.com", "c d", "C", "ab"};
+    std::sort(texts.begin(), texts.end(), [&](auto& x, auto& y) { return c.Less(x, y); });
+    for (std::size_t i = 0; i + 1 < texts.size(); ++i) {
+        EXPECT_LT(c.Compare(texts[i], texts[i + 1]), 0);
+    }
+    auto pos = [&](const char* t) { return std::find(texts.begin(), texts.end(), t) - texts.begin(); };
+    EXPECT_EQ(std::abs(pos("a.com") - pos("A.com")), 1);
+    EXPECT_EQ(std::abs(pos("b.com") - pos("B.com")), 1);
+}
+
+TEST(LowerCaseTest, MapsLettersAndKeepsEveryOtherByte) {
+    EXPECT_EQ(LowerCase("HTTPS://Example.COM/Path?Q=1"), "https://example.com/path?q=1");
+    EXPECT_EQ(LowerCase(std::string("\xff\x01 tab\t", 7)), std::string("\xff\x01 tab\t", 7));
+    EXPECT_EQ(FindFragment("mail.example.com", "example"), 5u);
+    EXPECT_EQ(FindFragment("abc", ""), 0u);
+    EXPECT_EQ(FindFragment("abc", "abcd"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lv

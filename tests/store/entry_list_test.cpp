@@ -1,0 +1,137 @@
+#include "store/entry_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lv {
+namespace {
+
+class EntryListTest : public ::testing::Test {
+protected:
+    EntryList list{Collator::CaseFoldedBytes()};
+
+    std::vector<std::string> Rows() const {
+        std::vector<std::string> rows;
+        for (int i = 0; i < list.GetRowCount(); ++i) {
+            rows.push_back(list.RowText(i));
+        }
+        return rows;
+    }
+};
+
+TEST_F(EntryListTest, InsertKeepsCaseInsensitiveOrderAndReturnsTheNewIndex) {
+    EXPECT_EQ(list.InsertRow("mail.example"), 0);
+    EXPECT_EQ(list.InsertRow("zeta.org"), 1);  // after every row: the old count
+    EXPECT_EQ(list.InsertRow("Bank.example"), 0);
+    EXPECT_EQ(list.InsertRow("bank.example"), 1);  // differs only in case: next to it
+    EXPECT_EQ(list.InsertRow("Bank.example"), 1);  // same text again: beside its twin
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Bank.example", "Bank.example", "bank.example",
+                                                "mail.example", "zeta.org"}));
+}
+
+TEST_F(EntryListTest, RowsOfOneTextShareOnePairAndCaseVariantsHaveTheirOwn) {
+    list.InsertRow("a.com");
+    list.InsertRow("a.com");
+    list.InsertRow("A.com");
+    list.userNames["a.com"] = "first";
+    list.userNames["A.com"] = "upper";
+    list.userNames["a.com"] = "second";
+    EXPECT_EQ(list.RowUserName(list.FindRow("A.com")), "upper");
+    for (int i = 0; i < list.GetRowCount(); ++i) {
+        if (list.RowText(i) == "a.com") {
+            EXPECT_EQ(list.RowUserName(i), "second");
+        }
+    }
+    EXPECT_TRUE(list.userNames.RemoveKey("a.com"));
+    EXPECT_EQ(list.userNames["a.com"], "");  // both rows read as empty now
+    EXPECT_EQ(list.userNames["A.com"], "upper");
+}
+
+TEST_F(EntryListTest, GetRowTextLeavesTheDestinationAloneOutOfRange) {
+    std::string text = "untouched";
+    list.GetRowText(0, text);  // empty list
+    EXPECT_EQ(text, "untouched");
+    list.InsertRow("x.net");
+    for (int index : {-1, 1, 99}) {
+        list.GetRowText(index, text);
+        EXPECT_EQ(text, "untouched") << index;
+    }
+    list.GetRowText(0, text);
+    EXPECT_EQ(text, "x.net");
+}
+
+TEST_F(EntryListTest, DeleteRowOutOfRangeChangesNothingAndNeverTouchesTheMaps) {
+    list.InsertRow("a");
+    list.InsertRow("b");
+    list.passwords["a"] = "pa";
+    list.DeleteRow(-1);
+    list.DeleteRow(2);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"a", "b"}));
+    list.DeleteRow(0);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"b"}));
+    EXPECT_TRUE(list.passwords.Contains("a"));  // the pair outlives its row
+    EXPECT_EQ(list.passwords["a"], "pa");
+    list.InsertRow("a");  // and belongs to the text when it comes back
+    EXPECT_EQ(list.RowPassword(list.FindRow("a")), "pa");
+}
+
+TEST_F(EntryListTest, FindRowMatchesExactBytesOnly) {
+    EXPECT_EQ(list.FindRow("a"), kNoRow);
+    list.InsertRow("Example.com");
+    list.InsertRow("example.com/login");
+    EXPECT_EQ(list.FindRow("example.com"), kNoRow);   // equal only with case ignored
+    EXPECT_EQ(list.FindRow("Example"), kNoRow);       // only the beginning
+    EXPECT_EQ(list.FindRow("Example.com"), 0);
+    EXPECT_EQ(list.FindRow("example.com/login"), 1);
+}
+
+TEST_F(EntryListTest, SubscriptIsGetOrCreateAndRemoveKeyReportsWhatWasThere) {
+    EXPECT_FALSE(list.userNames.Contains("nobody"));
+    EXPECT_EQ(list.userNames["nobody"], "");
+    EXPECT_TRUE(list.userNames.Contains("nobody"));
+    EXPECT_FALSE(list.passwords.Contains("nobody"));  // the maps are separate
+    EXPECT_TRUE(list.userNames.RemoveKey("nobody"));
+    EXPECT_FALSE(list.userNames.RemoveKey("nobody"));
+    EXPECT_FALSE(list.userNames.Contains("nobody"));
+}
+
+TEST_F(EntryListTest, RowValuesReadEmptyWithoutAddingKeys) {
+    list.InsertRow("bare");
+    EXPECT_EQ(list.RowUserName(0), "");
+    EXPECT_EQ(list.RowPassword(0), "");
+    EXPECT_FALSE(list.userNames.Contains("bare"));
+    EXPECT_FALSE(list.passwords.Contains("bare"));
+}
+
+TEST_F(EntryListTest, LoaderSortsOnceAndTheLastRecordOfATextWins) {
+    {
+        EntryList::Loader loader(list);
+        loader.Add("zeta", "u1", "p1");
+        loader.Add("Alpha", "u2", "p2");
+        loader.Add("zeta", "u3", "p3");
+        loader.Add("alpha", "u4", "p4");
+        loader.Finish();
+    }
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"Alpha", "alpha", "zeta", "zeta"}));
+    EXPECT_EQ(list.RowUserName(2), "u3");
+    EXPECT_EQ(list.RowPassword(3), "p3");
+    EXPECT_EQ(list.RowUserName(1), "u4");
+    // The loaded rows behave like inserted ones.
+    list.DeleteRow(2);
+    EXPECT_EQ(list.passwords["zeta"], "p3");
+    EXPECT_EQ(list.InsertRow("beta"), 2);
+}
+
+TEST_F(EntryListTest, ALoaderLeftUnfinishedLeavesNoRows) {
+    {
+        EntryList::Loader loader(list);
+        loader.Add("a", "u", "p");
+    }
+    EXPECT_EQ(list.GetRowCount(), 0);
+    EXPECT_EQ(list.InsertRow("a"), 0);
+}
+
+}  // namespace
+}  // namespace lv

@@ -1,0 +1,126 @@
+// Load and save: what the store does with the file beyond its format.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "store/file_error.h"
+#include "store/store.h"
+#include "support/temp_dir.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace lv {
+namespace {
+namespace fs = std::filesystem;
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { Collator::SetDefault(Collator::CaseFoldedBytes()); }
+    fs::path StorePath() const { return dir.File(kStoreFileName); }
+    std::size_t FilesInDir() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.path()), {}));
+    }
+    test::TempDir dir;
+};
+
+TEST_F(StoreTest, AMissingFileIsCreatedEmptyAndAnEmptyListSavesEmpty) {
+    EntryList list;
+    StoreFile file;
+    LoadStore(list, file);
+    ASSERT_TRUE(fs::exists(StorePath()));
+    EXPECT_EQ(fs::file_size(StorePath()), 0u);
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(StorePath()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);  // it holds passwords
+#endif
+    SaveStore(list, file);
+    EXPECT_EQ(test::ReadBytes(StorePath()), "");
+    EXPECT_EQ(FilesInDir(), 1u);  // no temporary file left behind
+}
+
+TEST_F(StoreTest, SavedListHasThreeCrLfLinesPerRowInListOrder) {
+    EntryList list;
+    StoreFile file;
+    LoadStore(list, file);
+    for (const char* url : {"zz.com", "aa.com note", "MM.org"}) {
+        list.InsertRow(url);
+        list.userNames[url] = std::string("u-") + url;
+        list.passwords[url] = std::string("p-") + url;
+    }
+    list.InsertRow("no pair");
+    SaveStore(list, file);
+    EXPECT_EQ(test::ReadBytes(StorePath()),
+              "aa.com note\r\nu-aa.com note\r\np-aa.com note\r\n"
+              "MM.org\r\nu-MM.org\r\np-MM.org\r\n"
+              "no pair\r\n\r\n\r\n"
+              "zz.com\r\nu-zz.com\r\np-zz.com\r\n");
+}
+
+TEST_F(StoreTest, MessagesCarryTheFullPathOfTheFileInTheCurrentDirectory) {
+    EXPECT_EQ(fs::path(StoreFile::Path()), StorePath());
+    const FileError error(FileError::Cause::diskFull, StoreFile::Path());
+    EXPECT_EQ(std::string(error.what()), "Disk full while accessing " + StoreFile::Path() + ".");
+    EXPECT_EQ(std::string(FileError(FileError::Cause::generic, "C:\\x.txt").what()),
+              "An unknown error occurred while accessing C:\\x.txt.");
+}
+
+TEST_F(StoreTest, CanStoreTextRefusesWhatWouldSplitOrCutTheFile) {
+    EXPECT_TRUE(CanStoreText(""));
+    EXPECT_TRUE(CanStoreText("a\rb \t\xff"));
+    EXPECT_FALSE(CanStoreText("a\nb"));
+    EXPECT_FALSE(CanStoreText("a\x1A"));
+}
+
+TEST_F(StoreTest, ChangedOnDiskSeesAnotherWriterButNotATouch) {
+    test::WriteBytes(StorePath(), "a\r\nu\r\np\r\n");
+    EntryList list;
+    StoreFile file;
+    LoadStore(list, file);
+    EXPECT_FALSE(file.ChangedOnDisk());
+
+    // Same bytes written again: a new time, the same content.
+    test::WriteBytes(StorePath(), "a\r\nu\r\np\r\n");
+    fs::last_write_time(StorePath(), fs::last_write_time(StorePath()) + std::chrono::seconds(5));
+    EXPECT_FALSE(file.ChangedOnDisk());
+
+    test::WriteBytes(StorePath(), "a\r\nu\r\nq\r\n");  // same size, other bytes
+    fs::last_write_time(StorePath(), fs::last_write_time(StorePath()) + std::chrono::seconds(9));
+    EXPECT_TRUE(file.ChangedOnDisk());
+
+    SaveStore(list, file);  // a save makes its own bytes the reference
+    EXPECT_FALSE(file.ChangedOnDisk());
+    fs::remove(StorePath());
+    EXPECT_TRUE(file.ChangedOnDisk());
+}
+
+TEST_F(StoreTest, ASaveClearsTheUnreadContentMark) {
+    test::WriteBytes(StorePath(), "a\r\nu\r\np\r\n\r\nb\r\n");
+    EntryList list;
+    StoreFile file;
+    LoadStore(list, file);
+    EXPECT_TRUE(file.HasUnreadContent());
+    SaveStore(list, file);
+    EXPECT_FALSE(file.HasUnreadContent());
+}
+
+#ifndef _WIN32
+TEST_F(StoreTest, AReplacedFileKeepsItsPermissionBits) {
+    test::WriteBytes(StorePath(), "a\r\nu\r\np\r\n");
+    fs::permissions(StorePath(), fs::perms::owner_read | fs::perms::owner_write |
+                                     fs::perms::group_read);
+    EntryList list;
+    StoreFile file;
+    LoadStore(list, file);
+    list.InsertRow("b");
+    SaveStore(list, file);
+    EXPECT_EQ(fs::status(StorePath()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+#endif
+
+}  // namespace
+}  // namespace lv

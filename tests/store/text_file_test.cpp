@@ -1,0 +1,120 @@
+// The store file's format, on real files: what a file loads as, and what the next save
+// writes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "store/store.h"
+#include "support/temp_dir.h"
+
+namespace lv {
+namespace {
+
+using Row = std::tuple<std::string, std::string, std::string>;
+
+struct FormatCase {
+    const char* name;
+    std::string file;
+    std::vector<Row> rows;  // in list order
+    std::string saved;      // the file after the next save
+    bool unread = false;    // records past the end of the list
+};
+
+std::string S(const char* bytes, std::size_t n) { return std::string(bytes, n); }
+
+const std::vector<FormatCase>& Cases() {
+    static const std::vector<FormatCase> cases = {
+        {"Empty", "", {}, ""},
+        {"CrLf", "b.com\r\nbu\r\nbp\r\na.com\r\nau\r\nap\r\n",
+         {{"a.com", "au", "ap"}, {"b.com", "bu", "bp"}},
+         "a.com\r\nau\r\nap\r\nb.com\r\nbu\r\nbp\r\n"},
+        {"LoneLf", "a.com\nau\nap\n", {{"a.com", "au", "ap"}}, "a.com\r\nau\r\nap\r\n"},
+        {"LoneCrIsText", "a\rb\rc\r", {{"a\rb\rc\r", "", ""}}, "a\rb\rc\r\r\n\r\n\r\n"},
+        {"LastLineWithoutEnd", "a.com\r\nu\r\np", {{"a.com", "u", "p"}}, "a.com\r\nu\r\np\r\n"},
+        {"EndsAfterUrl", "a.com\r\n", {{"a.com", "", ""}}, "a.com\r\n\r\n\r\n"},
+        {"EmptyUserAndPassword", "a\r\n\r\n\r\n", {{"a", "", ""}}, "a\r\n\r\n\r\n"},
+        {"EmptyFirstLine", "\r\na\r\nu\r\np\r\n", {}, "", true},
+        {"EmptyUrlEndsTheList", "a\r\nu\r\np\r\n\r\nb\r\nv\r\nq\r\n", {{"a", "u", "p"}},
+         "a\r\nu\r\np\r\n", true},
+        {"TrailingEmptyLinesAreNoContent", "a\r\nu\r\np\r\n\r\n\r\n\n", {{"a", "u", "p"}},
+         "a\r\nu\r\np\r\n"},
+        {"SubEndsTheFile", "a\r\nu\r\np\x1A" "b\r\nv\r\nq\r\n", {{"a", "u", "p"}},
+         "a\r\nu\r\np\r\n", true},
+        {"SubCutsARecord", "a\r\nu\x1A\r\n", {{"a", "u", ""}}, "a\r\nu\r\n\r\n"},
+        {"LoneSubAtTheEnd", "a\r\nu\r\np\r\n\x1A", {{"a", "u", "p"}}, "a\r\nu\r\np\r\n"},
+        {"NulEndsTheLineText", S("a\0xyz\r\nu\r\np\r\n", 14), {{"a", "u", "p"}},
+         "a\r\nu\r\np\r\n"},
+        {"NulAndCrBeforeIt", S("a\r\0zz\r\nu\r\np\r\n", 14), {{"a\r", "u", "p"}},
+         "a\r\r\nu\r\np\r\n"},
+        {"RepeatedUrlTakesTheLastPair", "x\r\nu1\r\np1\r\nx\r\nu2\r\np2\r\n",
+         {{"x", "u2", "p2"}, {"x", "u2", "p2"}}, "x\r\nu2\r\np2\r\nx\r\nu2\r\np2\r\n"},
+        {"BlanksAndCommentsBelongToTheText", " a.com  note \r\n u \r\n\tp\r\n",
+         {{" a.com  note ", " u ", "\tp"}}, " a.com  note \r\n u \r\n\tp\r\n"},
+        {"HighBytesAsTheyStand", "\xe9t\xe9.fr\r\n\xff\r\n\x80\r\n",
+         {{"\xe9t\xe9.fr", "\xff", "\x80"}}, "\xe9t\xe9.fr\r\n\xff\r\n\x80\r\n"},
+    };
+    return cases;
+}
+
+class FormatTest : public ::testing::TestWithParam<FormatCase> {
+protected:
+    void SetUp() override { Collator::SetDefault(Collator::CaseFoldedBytes()); }
+    test::TempDir dir;
+};
+
+TEST_P(FormatTest, LoadsAndSavesAsTheFormatSays) {
+    const FormatCase& c = GetParam();
+    test::WriteBytes(dir.File(kStoreFileName), c.file);
+    EntryList list;
+    StoreFile file;
+    LoadStore(list, file);
+    std::vector<Row> rows;
+    for (int i = 0; i < list.GetRowCount(); ++i) {
+        rows.emplace_back(list.RowText(i), list.RowUserName(i), list.RowPassword(i));
+    }
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(file.HasUnreadContent(), c.unread);
+    EXPECT_FALSE(file.LoadFailed());
+
+    SaveStore(list, file);
+    EXPECT_EQ(test::ReadBytes(dir.File(kStoreFileName)), c.saved);
+
+    // What the program wrote comes back unchanged.
+    EntryList again;
+    StoreFile file2;
+    LoadStore(again, file2);
+    ASSERT_EQ(again.GetRowCount(), list.GetRowCount());
+    for (int i = 0; i < again.GetRowCount(); ++i) {
+        EXPECT_EQ(again.RowText(i), list.RowText(i));
+        EXPECT_EQ(again.RowUserName(i), list.RowUserName(i));
+        EXPECT_EQ(again.RowPassword(i), list.RowPassword(i));
+    }
+    SaveStore(again, file2);
+    EXPECT_EQ(test::ReadBytes(dir.File(kStoreFileName)), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FormatTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LongLineTest, LinesOfAnyLengthLoadWholeAcrossBufferEnds) {
+    Collator::SetDefault(Collator::CaseFoldedBytes());
+    test::TempDir dir;
+    // Lengths around the reader's buffer, with a CR LF split across two reads.
+    for (std::size_t length : {std::size_t{5000}, std::size_t{(1 << 20) - 1}, std::size_t{3 << 20}}) {
+        const std::string url(length, 'u');
+        test::WriteBytes(dir.File(kStoreFileName), url + "\r\nname\r\npass\r\n");
+        EntryList list;
+        StoreFile file;
+        LoadStore(list, file);
+        ASSERT_EQ(list.GetRowCount(), 1) << length;
+        EXPECT_EQ(list.RowText(0), url);
+        EXPECT_EQ(list.RowUserName(0), "name");
+        EXPECT_EQ(list.RowPassword(0), "pass");
+    }
+}
+
+}  // namespace
+}  // namespace lv
