@@ -48,8 +48,7 @@ const Collator& Collator::Default() {
 void Collator::SetDefault(const Collator& collator) { g_default.store(&collator); }
 
 int Collator::Compare(std::string_view a, std::string_view b) const {
-    const int primary =
-        m_useLocale ? detail::LocaleCompareIgnoringCase(a, b) : CompareFolded(a, b);
+    const int primary = m_useLocale ? detail::LocaleCompareIgnoringCase(a, b) : CompareFolded(a, b);
     return primary != 0 ? primary : CompareBytes(a, b);
 }
 

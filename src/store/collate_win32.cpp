@@ -1,6 +1,6 @@
 #include "store/collate.h"
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <climits>
 

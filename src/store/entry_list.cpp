@@ -33,18 +33,16 @@ const std::string& EntryList::RowValue(int index, int field) const {
 }
 
 std::size_t EntryList::LowerBound(std::string_view text) const {
-    auto it = std::lower_bound(m_rows.begin(), m_rows.end(), text,
-                               [this](const Entry* e, std::string_view t) {
-                                   return m_collator.Less(e->text, t);
-                               });
+    auto it = std::lower_bound(
+        m_rows.begin(), m_rows.end(), text,
+        [this](const Entry* e, std::string_view t) { return m_collator.Less(e->text, t); });
     return static_cast<std::size_t>(it - m_rows.begin());
 }
 
 std::size_t EntryList::UpperBound(std::string_view text) const {
-    auto it = std::upper_bound(m_rows.begin(), m_rows.end(), text,
-                               [this](std::string_view t, const Entry* e) {
-                                   return m_collator.Less(t, e->text);
-                               });
+    auto it = std::upper_bound(
+        m_rows.begin(), m_rows.end(), text,
+        [this](std::string_view t, const Entry* e) { return m_collator.Less(t, e->text); });
     return static_cast<std::size_t>(it - m_rows.begin());
 }
 

@@ -48,7 +48,7 @@ File CreateNew(const std::string& path, std::error_code& ec);
 File CreateTempBeside(const std::string& path, std::string& tempPath, std::error_code& ec);
 // Puts source in place of target in one step; target keeps its permission bits. Fails
 // while another program holds target.
-void ReplaceFile(const std::string& source, const std::string& target, std::error_code& ec);
+void PutInPlace(const std::string& source, const std::string& target, std::error_code& ec);
 void RemoveFile(const std::string& path) noexcept;
 FileStat StatPath(const std::string& path);
 // The name looked up in the current directory, as a full path.

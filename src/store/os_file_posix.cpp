@@ -147,7 +147,7 @@ File CreateTempBeside(const std::string& path, std::string& tempPath, std::error
     return File(fd);
 }
 
-void ReplaceFile(const std::string& source, const std::string& target, std::error_code& ec) {
+void PutInPlace(const std::string& source, const std::string& target, std::error_code& ec) {
     // Hold the old file while it is replaced, so that a program holding it makes this fail.
     File held;
     const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);

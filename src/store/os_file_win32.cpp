@@ -1,6 +1,6 @@
 #include "store/os_file.h"
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <vector>
 
@@ -42,7 +42,6 @@ FileStat StatOf(const BY_HANDLE_FILE_INFORMATION& info) {
                       info.ftLastWriteTime.dwLowDateTime;
     return {true, size, static_cast<std::int64_t>(time)};
 }
-
 
 }  // namespace
 
@@ -149,7 +148,7 @@ File CreateTempBeside(const std::string& path, std::string& tempPath, std::error
     return {};
 }
 
-void ReplaceFile(const std::string& source, const std::string& target, std::error_code& ec) {
+void PutInPlace(const std::string& source, const std::string& target, std::error_code& ec) {
     if (!MoveFileExA(source.c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         ec = LastError();

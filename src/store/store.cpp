@@ -153,7 +153,7 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
     if (ec) {
         Raise(FileError::Cause::diskFull, path, ec);
     }
-    os::ReplaceFile(tempPath, path, ec);
+    os::PutInPlace(tempPath, path, ec);
     if (ec) {
         Raise(FileError::CauseOf(ec), path, ec);
     }

@@ -52,7 +52,8 @@ bool TextReader::ReadString(std::string& line) {
         const std::size_t len = nl ? static_cast<std::size_t>(nl - begin) : avail;
         if (!cut) {
             const void* nul = std::memchr(begin, '\0', len);
-            const std::size_t keep = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - begin) : len;
+            const std::size_t keep =
+                nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - begin) : len;
             line.append(begin, keep);
             cut = nul != nullptr;
         }

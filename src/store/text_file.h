@@ -32,8 +32,8 @@ private:
     ContentHash m_hash;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
-    bool m_atEof = false;   // the file has no more bytes
-    bool m_ended = false;   // a 0x1A was met: the text has ended
+    bool m_atEof = false;  // the file has no more bytes
+    bool m_ended = false;  // a 0x1A was met: the text has ended
 };
 
 class TextWriter {

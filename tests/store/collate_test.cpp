@@ -52,7 +52,9 @@ TEST(CollatorTest, UserLocaleIsConsistentAndIgnoresCase) {
     for (std::size_t i = 0; i + 1 < texts.size(); ++i) {
         EXPECT_LT(c.Compare(texts[i], texts[i + 1]), 0);
     }
-    auto pos = [&](const char* t) { return std::find(texts.begin(), texts.end(), t) - texts.begin(); };
+    auto pos = [&](const char* t) {
+        return std::find(texts.begin(), texts.end(), t) - texts.begin();
+    };
     EXPECT_EQ(std::abs(pos("a.com") - pos("A.com")), 1);
     EXPECT_EQ(std::abs(pos("b.com") - pos("B.com")), 1);
 }

@@ -81,8 +81,8 @@ TEST_F(EntryListTest, FindRowMatchesExactBytesOnly) {
     EXPECT_EQ(list.FindRow("a"), kNoRow);
     list.InsertRow("Example.com");
     list.InsertRow("example.com/login");
-    EXPECT_EQ(list.FindRow("example.com"), kNoRow);   // equal only with case ignored
-    EXPECT_EQ(list.FindRow("Example"), kNoRow);       // only the beginning
+    EXPECT_EQ(list.FindRow("example.com"), kNoRow);  // equal only with case ignored
+    EXPECT_EQ(list.FindRow("Example"), kNoRow);      // only the beginning
     EXPECT_EQ(list.FindRow("Example.com"), 0);
     EXPECT_EQ(list.FindRow("example.com/login"), 1);
 }

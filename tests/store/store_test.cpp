@@ -110,8 +110,8 @@ TEST_F(StoreTest, ASaveClearsTheUnreadContentMark) {
 #ifndef _WIN32
 TEST_F(StoreTest, AReplacedFileKeepsItsPermissionBits) {
     test::WriteBytes(StorePath(), "a\r\nu\r\np\r\n");
-    fs::permissions(StorePath(), fs::perms::owner_read | fs::perms::owner_write |
-                                     fs::perms::group_read);
+    fs::permissions(StorePath(),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EntryList list;
     StoreFile file;
     LoadStore(list, file);

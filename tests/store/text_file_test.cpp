@@ -28,7 +28,8 @@ std::string S(const char* bytes, std::size_t n) { return std::string(bytes, n); 
 const std::vector<FormatCase>& Cases() {
     static const std::vector<FormatCase> cases = {
         {"Empty", "", {}, ""},
-        {"CrLf", "b.com\r\nbu\r\nbp\r\na.com\r\nau\r\nap\r\n",
+        {"CrLf",
+         "b.com\r\nbu\r\nbp\r\na.com\r\nau\r\nap\r\n",
          {{"a.com", "au", "ap"}, {"b.com", "bu", "bp"}},
          "a.com\r\nau\r\nap\r\nb.com\r\nbu\r\nbp\r\n"},
         {"LoneLf", "a.com\nau\nap\n", {{"a.com", "au", "ap"}}, "a.com\r\nau\r\nap\r\n"},
@@ -37,24 +38,40 @@ const std::vector<FormatCase>& Cases() {
         {"EndsAfterUrl", "a.com\r\n", {{"a.com", "", ""}}, "a.com\r\n\r\n\r\n"},
         {"EmptyUserAndPassword", "a\r\n\r\n\r\n", {{"a", "", ""}}, "a\r\n\r\n\r\n"},
         {"EmptyFirstLine", "\r\na\r\nu\r\np\r\n", {}, "", true},
-        {"EmptyUrlEndsTheList", "a\r\nu\r\np\r\n\r\nb\r\nv\r\nq\r\n", {{"a", "u", "p"}},
-         "a\r\nu\r\np\r\n", true},
-        {"TrailingEmptyLinesAreNoContent", "a\r\nu\r\np\r\n\r\n\r\n\n", {{"a", "u", "p"}},
+        {"EmptyUrlEndsTheList",
+         "a\r\nu\r\np\r\n\r\nb\r\nv\r\nq\r\n",
+         {{"a", "u", "p"}},
+         "a\r\nu\r\np\r\n",
+         true},
+        {"TrailingEmptyLinesAreNoContent",
+         "a\r\nu\r\np\r\n\r\n\r\n\n",
+         {{"a", "u", "p"}},
          "a\r\nu\r\np\r\n"},
-        {"SubEndsTheFile", "a\r\nu\r\np\x1A" "b\r\nv\r\nq\r\n", {{"a", "u", "p"}},
-         "a\r\nu\r\np\r\n", true},
+        {"SubEndsTheFile",
+         "a\r\nu\r\np\x1A"
+         "b\r\nv\r\nq\r\n",
+         {{"a", "u", "p"}},
+         "a\r\nu\r\np\r\n",
+         true},
         {"SubCutsARecord", "a\r\nu\x1A\r\n", {{"a", "u", ""}}, "a\r\nu\r\n\r\n"},
         {"LoneSubAtTheEnd", "a\r\nu\r\np\r\n\x1A", {{"a", "u", "p"}}, "a\r\nu\r\np\r\n"},
-        {"NulEndsTheLineText", S("a\0xyz\r\nu\r\np\r\n", 14), {{"a", "u", "p"}},
-         "a\r\nu\r\np\r\n"},
-        {"NulAndCrBeforeIt", S("a\r\0zz\r\nu\r\np\r\n", 14), {{"a\r", "u", "p"}},
+        {"NulEndsTheLineText", S("a\0xyz\r\nu\r\np\r\n", 14), {{"a", "u", "p"}}, "a\r\nu\r\np\r\n"},
+        {"NulAndCrBeforeIt",
+         S("a\r\0zz\r\nu\r\np\r\n", 14),
+         {{"a\r", "u", "p"}},
          "a\r\r\nu\r\np\r\n"},
-        {"RepeatedUrlTakesTheLastPair", "x\r\nu1\r\np1\r\nx\r\nu2\r\np2\r\n",
-         {{"x", "u2", "p2"}, {"x", "u2", "p2"}}, "x\r\nu2\r\np2\r\nx\r\nu2\r\np2\r\n"},
-        {"BlanksAndCommentsBelongToTheText", " a.com  note \r\n u \r\n\tp\r\n",
-         {{" a.com  note ", " u ", "\tp"}}, " a.com  note \r\n u \r\n\tp\r\n"},
-        {"HighBytesAsTheyStand", "\xe9t\xe9.fr\r\n\xff\r\n\x80\r\n",
-         {{"\xe9t\xe9.fr", "\xff", "\x80"}}, "\xe9t\xe9.fr\r\n\xff\r\n\x80\r\n"},
+        {"RepeatedUrlTakesTheLastPair",
+         "x\r\nu1\r\np1\r\nx\r\nu2\r\np2\r\n",
+         {{"x", "u2", "p2"}, {"x", "u2", "p2"}},
+         "x\r\nu2\r\np2\r\nx\r\nu2\r\np2\r\n"},
+        {"BlanksAndCommentsBelongToTheText",
+         " a.com  note \r\n u \r\n\tp\r\n",
+         {{" a.com  note ", " u ", "\tp"}},
+         " a.com  note \r\n u \r\n\tp\r\n"},
+        {"HighBytesAsTheyStand",
+         "\xe9t\xe9.fr\r\n\xff\r\n\x80\r\n",
+         {{"\xe9t\xe9.fr", "\xff", "\x80"}},
+         "\xe9t\xe9.fr\r\n\xff\r\n\x80\r\n"},
     };
     return cases;
 }
@@ -103,7 +120,8 @@ TEST(LongLineTest, LinesOfAnyLengthLoadWholeAcrossBufferEnds) {
     Collator::SetDefault(Collator::CaseFoldedBytes());
     test::TempDir dir;
     // Lengths around the reader's buffer, with a CR LF split across two reads.
-    for (std::size_t length : {std::size_t{5000}, std::size_t{(1 << 20) - 1}, std::size_t{3 << 20}}) {
+    for (std::size_t length :
+         {std::size_t{5000}, std::size_t{(1 << 20) - 1}, std::size_t{3 << 20}}) {
         const std::string url(length, 'u');
         test::WriteBytes(dir.File(kStoreFileName), url + "\r\nname\r\npass\r\n");
         EntryList list;

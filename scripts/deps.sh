@@ -1,0 +1,35 @@
+# Sourced by the other scripts: installs, with apt-get, whatever of these is missing.
+lv_packages=(
+  cmake ninja-build g++ clang clang-format libclang-rt-14-dev
+  googletest libgtest-dev libbenchmark-dev
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+  binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 mingw-w64-i686-dev mingw-w64-x86-64-dev
+  wine64 icoutils
+  qt6-base-dev libgl-dev xvfb openbox xdotool xclip x11-utils imagemagick fonts-dejavu-core
+)
+
+lv_install_missing() {
+  local missing=()
+  for p in "${lv_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# The 64-bit loader: Debian's wine wrapper would pick a 32-bit one, which this kernel lacks.
+lv_wine=/usr/lib/wine/wine64
+
+lv_wine_prefix() {
+  export WINEPREFIX="${WINEPREFIX:-$lv_root/build/wine-prefix}"
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Making a Wine prefix in $WINEPREFIX"
+    "$lv_wine" wineboot -i >/dev/null 2>&1
+    "$lv_wine"server -w 2>/dev/null || wineserver -w
+  fi
+}
