@@ -31,8 +31,10 @@ private:
     bool m_useLocale;
 };
 
-// The code page's lower-case mapping, letter by letter.
+// The code page's lower-case mapping, letter by letter; a character keeps its byte length.
 std::string LowerCase(std::string_view text);
+// The same into a buffer that the caller reuses.
+void LowerCaseInto(std::string_view text, std::string& lower);
 
 // Where fragment stands in text, starting at a character boundary; npos when nowhere.
 std::size_t FindFragment(std::string_view text, std::string_view fragment);

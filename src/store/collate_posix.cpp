@@ -1,5 +1,7 @@
 #include "store/collate.h"
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
@@ -47,31 +49,42 @@ int LocaleCompareIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace detail
 
-std::string LowerCase(std::string_view text) {
-    std::string lower;
-    lower.reserve(text.size());
+void LowerCaseInto(std::string_view text, std::string& lower) {
+    lower.resize(text.size());
+    if (MB_CUR_MAX == 1) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        }
+        return;
+    }
     std::mbstate_t state{};
-    std::size_t i = 0;
     char out[MB_LEN_MAX];
-    while (i < text.size()) {
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {  // ASCII stands for itself in every multibyte locale we meet
+            lower[i++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            continue;
+        }
         wchar_t wc = 0;
         const std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
         if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0) {
-            lower.push_back(text[i]);
-            state = std::mbstate_t{};
+            lower[i] = text[i];
             ++i;
+            state = std::mbstate_t{};
             continue;
         }
         std::mbstate_t outState{};
         const wchar_t lw = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wc)));
         const std::size_t m = std::wcrtomb(out, lw, &outState);
-        if (m == static_cast<std::size_t>(-1) || m != n) {
-            lower.append(text.data() + i, n);  // keep the byte length: no shifting texts
-        } else {
-            lower.append(out, m);
-        }
+        const char* from = m == n ? out : text.data() + i;  // no change of length
+        std::copy(from, from + n, lower.begin() + static_cast<std::ptrdiff_t>(i));
         i += n;
     }
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string lower;
+    LowerCaseInto(text, lower);
     return lower;
 }
 

@@ -18,11 +18,16 @@ int LocaleCompareIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace detail
 
-std::string LowerCase(std::string_view text) {
-    std::string lower(text);
+void LowerCaseInto(std::string_view text, std::string& lower) {
+    lower.assign(text);
     if (!lower.empty()) {
         CharLowerBuffA(lower.data(), static_cast<DWORD>(lower.size()));
     }
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string lower;
+    LowerCaseInto(text, lower);
     return lower;
 }
 

@@ -1,0 +1,33 @@
+/* Resource and control ids, shared by sitelist.rc and the C++ code. */
+#ifndef LOCKVANE_RESOURCE_H
+#define LOCKVANE_RESOURCE_H
+
+#define IDD_ABOUTBOX 100
+#define IDS_ABOUTBOX 101
+#define IDD_LOCKVANE_DIALOG 102
+#define IDR_MAINFRAME 128
+
+#define IDC_URL_LIST 1000
+#define IDC_URL 1001
+#define IDC_EDIT_ENTRY 1003
+#define IDC_PASSWORD 1004
+#define IDC_DELETE_ENTRY 1005
+#define IDC_OPEN_URL 1006
+#define IDC_MAKER_PAGE 1007
+#define IDC_USER_NAME 1008
+#define IDC_COPY_USER_NAME 1009
+#define IDC_FIND_URL 1010
+#define IDC_SHOW_PASSWORD 1011
+
+#define IDM_ABOUTBOX 0x0010
+
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
+/* The maker: the About box, the version block and the maker-page button. */
+#define LV_MAKER_NAME "the Lockvane developers"
+#define LV_MAKER_NOTICE "Copyright (C) 2006-2026 the Lockvane developers"
+#define LV_MAKER_PAGE "https://lockvane.net/"
+
+#endif

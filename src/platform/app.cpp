@@ -1,0 +1,88 @@
+#include "platform/app.h"
+
+#include <new>
+#include <system_error>
+
+#include "platform/dialog.h"
+#include "platform/platform.h"
+
+namespace lv {
+namespace {
+
+CWinApp* g_app = nullptr;
+
+std::string FileNameOf(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+CWinApp::CWinApp() { g_app = this; }
+
+CWinApp::~CWinApp() {
+    if (g_app == this) {
+        g_app = nullptr;
+    }
+}
+
+bool CWinApp::OnCmdMsg(int) { return false; }
+
+void CWinApp::OnHelp() {
+    DialogHost* owner = m_pMainWnd ? m_pMainWnd->Host() : nullptr;
+    if (!GetPlatform().ShowHelp(owner, HelpFilePath(), m_helpContext)) {
+        AfxMessageBox("Failed to launch help.");
+    }
+}
+
+std::string CWinApp::Title() const {
+    std::string name = FileNameOf(GetPlatform().ExecutablePath());
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string CWinApp::HelpFilePath() const {
+    std::string path = GetPlatform().ExecutablePath();
+    const auto slash = path.find_last_of("/\\");
+    const auto dot = path.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) {
+        path.erase(dot);
+    }
+    return path + ".HLP";
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+CDialog* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+
+int AfxMessageBox(std::string_view text, unsigned type) {
+    if ((type & mb::kIconMask) == 0) {
+        type |= mb::kIconExclamation;
+    }
+    CDialog* main = AfxGetMainWnd();
+    const std::string caption = g_app ? g_app->Title() : std::string();
+    return GetPlatform().AppMessageBox(main ? main->Host() : nullptr, caption, text, type);
+}
+
+bool RunGuarded(const std::function<void()>& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox("Out of memory.", mb::kIconExclamation | mb::kSystemModal);
+    } catch (const std::system_error& e) {
+        AfxMessageBox(e.what(), mb::kIconStop);  // a file error: its text names the file
+    }
+    return false;
+}
+
+int AfxWinMain() {
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr) {
+        return 1;
+    }
+    app->InitInstance();  // returns false: there is no loop of our own to run
+    return app->ExitInstance();
+}
+
+}  // namespace lv

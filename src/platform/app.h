@@ -1,0 +1,57 @@
+#pragma once
+// The application object, and the framework's functions that reach it.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/win_types.h"
+
+namespace lv {
+
+class CDialog;
+
+class CWinApp {
+public:
+    CWinApp();
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    // The base's start-up step; there are no satellite resource libraries to look for.
+    virtual bool InitInstance() { return true; }
+    virtual int ExitInstance() { return 0; }
+    // Routes a command that no window took; false when the application has no entry.
+    virtual bool OnCmdMsg(int id);
+
+    // The framework's standard help: the system viewer on the program's ".HLP" file, for
+    // the help context of the dialog that asked.
+    void OnHelp();
+    void SetHelpContext(unsigned context) { m_helpContext = context; }
+
+    // The executable's file name without directory and extension.
+    std::string Title() const;
+    // The program's path with ".HLP" in place of its extension.
+    std::string HelpFilePath() const;
+
+    CDialog* m_pMainWnd = nullptr;
+
+private:
+    unsigned m_helpContext = 0;
+};
+
+CWinApp* AfxGetApp();
+CDialog* AfxGetMainWnd();
+// An application box: owned by the main window, captioned with the application's title.
+// Without an icon in type, the exclamation icon is shown.
+int AfxMessageBox(std::string_view text, unsigned type = mb::kOk);
+
+// Runs fn; a file error or exhausted memory is reported as the framework does, and fn stops
+// where it stood. Returns whether fn ran to its end.
+bool RunGuarded(const std::function<void()>& fn);
+
+// The framework's entry: InitInstance, then ExitInstance; no message loop of its own.
+int AfxWinMain();
+
+}  // namespace lv

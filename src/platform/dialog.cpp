@@ -1,0 +1,133 @@
+#include "platform/dialog.h"
+
+#include <new>
+
+#include "platform/app.h"
+#include "platform/platform.h"
+
+namespace lv {
+namespace {
+
+constexpr std::size_t kAlwaysWrittenLength = 255;  // longer values are written unchecked
+
+// Marks a data exchange for its whole run, whatever way it ends.
+class ExchangeScope {
+public:
+    explicit ExchangeScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~ExchangeScope() { m_flag = false; }
+    ExchangeScope(const ExchangeScope&) = delete;
+    ExchangeScope& operator=(const ExchangeScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+}  // namespace
+
+void DDX_Control(CDataExchange& dx, int id, CListBox& list) { list.Bind(dx.Dialog().Host(), id); }
+
+void DDX_Text(CDataExchange& dx, int id, std::string& value) {
+    DialogHost* host = dx.Dialog().Host();
+    if (dx.SaveAndValidate()) {
+        value = host->GetItemText(id);
+    } else if (value.size() > kAlwaysWrittenLength || host->GetItemText(id) != value) {
+        host->SetItemText(id, value);  // an equal field keeps its caret and selection
+    }
+}
+
+CDialog::CDialog(const DialogTemplate& tmpl, CDialog* parent)
+    : m_template(tmpl), m_parent(parent) {}
+
+CDialog::~CDialog() = default;
+
+std::intptr_t CDialog::DoModal() {
+    DialogHost* owner = nullptr;
+    if (m_parent != nullptr) {
+        owner = m_parent->Host();
+    } else if (CDialog* main = AfxGetMainWnd(); main != nullptr && main != this) {
+        owner = main->Host();
+    }
+    m_host = GetPlatform().CreateHost(*this, owner);
+    const std::intptr_t result = m_host ? m_host->RunModal() : -1;
+    m_host.reset();
+    return result;
+}
+
+void CDialog::EndDialog(std::intptr_t result) {
+    if (m_host) {
+        m_host->End(result);
+    }
+}
+
+bool CDialog::UpdateData(bool saveAndValidate) {
+    ExchangeScope scope(m_exchanging);
+    CDataExchange dx(*this, saveAndValidate);
+    try {
+        DoDataExchange(dx);
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox("Out of memory.", mb::kIconExclamation | mb::kSystemModal);
+        return false;
+    }
+    return true;
+}
+
+int CDialog::MessageBox(std::string_view text, std::string_view caption, unsigned type) {
+    return m_host->MessageBox(text, caption, type);
+}
+
+bool CDialog::HandleInit() {
+    bool focusDefault = true;
+    RunGuarded([&] { focusDefault = OnInitDialog(); });
+    return focusDefault;
+}
+
+bool CDialog::HandleMessage(const Message& m, std::intptr_t& result) {
+    if (m_exchanging && m.message == msg::kCommand) {
+        return true;  // an exchange ignores the notices that its own writes raise
+    }
+    m_wantDefault = false;
+    bool handled = true;
+    const bool finished = RunGuarded([&] { handled = OnWndMsg(m, result) || DefaultHandling(m); });
+    return !finished || (handled && !m_wantDefault);
+}
+
+bool CDialog::OnInitDialog() {
+    UpdateData(false);
+    return true;
+}
+
+void CDialog::DoDataExchange(CDataExchange&) {}
+
+bool CDialog::OnWndMsg(const Message&, std::intptr_t&) { return false; }
+
+void CDialog::OnOK() { EndDialog(kIdOk); }
+
+void CDialog::OnCancel() { EndDialog(kIdCancel); }
+
+bool CDialog::DefaultHandling(const Message& m) {
+    if (m.message == msg::kCommand && m.code == notify::kClicked) {
+        if (m.id == kIdOk) {
+            OnOK();
+            return true;
+        }
+        if (m.id == kIdCancel) {
+            OnCancel();
+            return true;
+        }
+    }
+    if (m.message == msg::kHelp) {
+        if (m.help != nullptr && m.help->modifierDown) {
+            return false;
+        }
+        // The Help command goes to the main window, which has no entry for it, and so
+        // reaches the application.
+        if (CWinApp* app = AfxGetApp()) {
+            app->SetHelpContext(kHelpContextBase + static_cast<unsigned>(m_template.id));
+            app->OnCmdMsg(kIdHelp);
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace lv

@@ -1,0 +1,77 @@
+#pragma once
+// The modal dialog base: built on a template, with data exchange and a message map.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/dialog_host.h"
+#include "platform/dialog_template.h"
+#include "platform/list_box.h"
+#include "platform/message_map.h"
+
+namespace lv {
+
+class CDialog;
+
+// The context of one data exchange, fields to values (save) or values to fields.
+class CDataExchange {
+public:
+    CDataExchange(CDialog& dialog, bool saveAndValidate)
+        : m_dialog(dialog), m_bSaveAndValidate(saveAndValidate) {}
+    CDialog& Dialog() const { return m_dialog; }
+    bool SaveAndValidate() const { return m_bSaveAndValidate; }
+
+private:
+    CDialog& m_dialog;
+    bool m_bSaveAndValidate;
+};
+
+// Binds a list proxy to its control; no data moves.
+void DDX_Control(CDataExchange& dx, int id, CListBox& list);
+// Moves a field's whole text to value, or value to the field unless the field holds it.
+void DDX_Text(CDataExchange& dx, int id, std::string& value);
+
+class CDialog {
+public:
+    CDialog(const DialogTemplate& tmpl, CDialog* parent = nullptr);
+    virtual ~CDialog();
+    CDialog(const CDialog&) = delete;
+    CDialog& operator=(const CDialog&) = delete;
+
+    std::intptr_t DoModal();
+    void EndDialog(std::intptr_t result);
+    bool UpdateData(bool saveAndValidate = true);
+    // An owner box: the given caption, and no icon unless type asks for one.
+    int MessageBox(std::string_view text, std::string_view caption, unsigned type = mb::kOk);
+
+    const DialogTemplate& Template() const { return m_template; }
+    DialogHost* Host() const { return m_host.get(); }
+
+    // Called by the backend once the window exists: the start-up, inside the guard.
+    bool HandleInit();
+    // Called by the backend for each message; false when default handling should follow.
+    bool HandleMessage(const Message& m, std::intptr_t& result);
+
+protected:
+    virtual bool OnInitDialog();
+    virtual void DoDataExchange(CDataExchange& dx);
+    // The message map of the derived class; false when no entry matches.
+    virtual bool OnWndMsg(const Message& m, std::intptr_t& result);
+    virtual void OnOK();
+    virtual void OnCancel();
+    // Inside a handler: let the window's default handling have this message as well.
+    void Default() { m_wantDefault = true; }
+
+private:
+    bool DefaultHandling(const Message& m);
+
+    const DialogTemplate& m_template;
+    CDialog* m_parent;
+    std::unique_ptr<DialogHost> m_host;
+    bool m_exchanging = false;
+    bool m_wantDefault = false;
+};
+
+}  // namespace lv

@@ -1,0 +1,72 @@
+#pragma once
+// The window system's numbers that the core speaks in: messages, notifications, styles and
+// box types. They are Win32's values, so the Win32 backend passes them through as they are.
+
+#include <cstdint>
+
+namespace lv {
+
+using IconHandle = std::intptr_t;
+
+namespace msg {
+inline constexpr unsigned kPaint = 0x000F;
+inline constexpr unsigned kQueryDragIcon = 0x0037;
+inline constexpr unsigned kHelp = 0x0053;
+inline constexpr unsigned kCommand = 0x0111;
+inline constexpr unsigned kSysCommand = 0x0112;
+}  // namespace msg
+
+namespace notify {
+inline constexpr int kClicked = 0;          // BN_CLICKED
+inline constexpr int kSelChange = 1;        // LBN_SELCHANGE
+inline constexpr int kEditChange = 0x0300;  // EN_CHANGE
+}  // namespace notify
+
+namespace style {
+inline constexpr std::uint32_t kPopup = 0x80000000;
+inline constexpr std::uint32_t kChild = 0x40000000;
+inline constexpr std::uint32_t kVisible = 0x10000000;
+inline constexpr std::uint32_t kCaption = 0x00C00000;
+inline constexpr std::uint32_t kBorder = 0x00800000;
+inline constexpr std::uint32_t kVScroll = 0x00200000;
+inline constexpr std::uint32_t kSysMenu = 0x00080000;
+inline constexpr std::uint32_t kGroup = 0x00020000;
+inline constexpr std::uint32_t kTabStop = 0x00010000;
+inline constexpr std::uint32_t kDsSetFont = 0x00000040;
+inline constexpr std::uint32_t kDsModalFrame = 0x00000080;
+inline constexpr std::uint32_t kDsFixedSys = 0x00000008;
+inline constexpr std::uint32_t kExAppWindow = 0x00040000;
+inline constexpr std::uint32_t kSsLeft = 0x0000;
+inline constexpr std::uint32_t kSsCenter = 0x0001;
+inline constexpr std::uint32_t kSsIcon = 0x0003;
+inline constexpr std::uint32_t kSsNoPrefix = 0x0080;
+inline constexpr std::uint32_t kEsLeft = 0x0000;
+inline constexpr std::uint32_t kEsAutoHScroll = 0x0080;
+inline constexpr std::uint32_t kBsPushButton = 0x0000;
+inline constexpr std::uint32_t kBsDefPushButton = 0x0001;
+inline constexpr std::uint32_t kBsAutoCheckBox = 0x0003;
+inline constexpr std::uint32_t kLbsNotify = 0x0001;
+inline constexpr std::uint32_t kLbsSort = 0x0002;
+inline constexpr std::uint32_t kLbsNoIntegralHeight = 0x0100;
+}  // namespace style
+
+// Message box types and answers.
+namespace mb {
+inline constexpr unsigned kOk = 0x0000;
+inline constexpr unsigned kYesNo = 0x0004;
+inline constexpr unsigned kIconStop = 0x0010;
+inline constexpr unsigned kIconExclamation = 0x0030;
+inline constexpr unsigned kIconMask = 0x00F0;
+inline constexpr unsigned kSystemModal = 0x1000;
+}  // namespace mb
+
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+inline constexpr int kIdYes = 6;
+inline constexpr int kIdNo = 7;
+
+inline constexpr unsigned kScClose = 0xF060;
+inline constexpr int kIdHelp = 0xE146;                 // the framework's Help command
+inline constexpr unsigned kHelpContextBase = 0x20000;  // dialog help: base + template id
+
+}  // namespace lv

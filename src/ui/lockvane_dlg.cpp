@@ -1,0 +1,322 @@
+#include "ui/lockvane_dlg.h"
+
+#include "platform/app.h"
+#include "platform/platform.h"
+#include "resource.h"
+#include "store/collate.h"
+#include "ui/about_dlg.h"
+#include "ui/templates.h"
+#include "ui/texts.h"
+
+namespace lv {
+namespace {
+
+std::string WithPath(std::string text, const std::string& path) {
+    text.replace(text.find("%1"), 2, path);
+    return text;
+}
+
+}  // namespace
+
+struct LockvaneDlgMap {
+    using D = CLockvaneDlg;
+    static constexpr MessageMapEntry<D> kEntries[] = {
+        {msg::kSysCommand, 0, 0, &D::OnSysCommand},
+        {msg::kPaint, 0, 0, &D::OnPaint},
+        {msg::kQueryDragIcon, 0, 0, &D::OnQueryDragIcon},
+        {msg::kCommand, kIdOk, notify::kClicked, &D::OnAdd},
+        {msg::kCommand, IDC_OPEN_URL, notify::kClicked, &D::OnOpenUrlAndCopyPassword},
+        {msg::kCommand, kIdCancel, notify::kClicked, &D::OnExit},
+        {msg::kCommand, IDC_URL_LIST, notify::kSelChange, &D::OnSelChangeUrlList},
+        {msg::kCommand, IDC_EDIT_ENTRY, notify::kClicked, &D::OnEditEntry},
+        {msg::kCommand, IDC_DELETE_ENTRY, notify::kClicked, &D::OnDeleteEntry},
+        {msg::kHelp, 0, 0, &D::OnHelpInfo},
+        {msg::kCommand, IDC_COPY_USER_NAME, notify::kClicked, &D::OnCopyUserName},
+        {msg::kCommand, IDC_FIND_URL, notify::kClicked, &D::OnFindUrl},
+        // Ours: the password's mask.
+        {msg::kCommand, IDC_SHOW_PASSWORD, notify::kClicked, &D::OnShowPassword},
+        {msg::kCommand, IDC_PASSWORD, notify::kEditChange, &D::OnPasswordChange},
+    };
+};
+
+Point IconPosition(Size client, Size icon) {
+    return {(client.cx - icon.cx + 1) / 2, (client.cy - icon.cy + 1) / 2};
+}
+
+CLockvaneDlg::CLockvaneDlg(CDialog* parent)
+    : CDialog(kLockvaneDialogTemplate, parent), m_hIcon(GetPlatform().LoadIcon(IDR_MAINFRAME)) {}
+
+CLockvaneDlg::~CLockvaneDlg() = default;
+
+std::span<const MessageMapEntry<CLockvaneDlg>> CLockvaneDlg::MessageMap() {
+    return LockvaneDlgMap::kEntries;
+}
+
+bool CLockvaneDlg::OnWndMsg(const Message& m, std::intptr_t& result) {
+    return DispatchMessage(*this, MessageMap(), m, result);
+}
+
+void CLockvaneDlg::DoDataExchange(CDataExchange& dx) {
+    DDX_Control(dx, IDC_URL_LIST, m_urlList);
+    DDX_Text(dx, IDC_URL, m_url);
+    DDX_Text(dx, IDC_PASSWORD, m_password);
+    DDX_Text(dx, IDC_USER_NAME, m_userName);
+    if (!dx.SaveAndValidate()) {
+        UpdatePasswordMask();
+    }
+}
+
+bool CLockvaneDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (std::string about = kAboutMenuText; !about.empty()) {
+        Host()->AppendSystemMenu(about, IDM_ABOUTBOX);
+    }
+    Host()->SetIcon(m_hIcon, true);
+    Host()->SetIcon(m_hIcon, false);
+    m_url = kUrlHint;
+    m_userName = kUserNameHint;
+    m_password = kPasswordHint;
+    UpdateData(false);
+    m_urlList.SetRowSource(&m_rows);
+    LoadStore(m_entries, m_file);
+    m_urlList.ResetContent(m_rows);
+    m_current = 0;
+    m_urlList.SetCurSel(0);
+    return true;
+}
+
+void CLockvaneDlg::OnSelChangeUrlList() {
+    const int selected = m_urlList.GetCurSel();
+    if (selected < 0) {
+        return;  // nothing selected: nothing to show
+    }
+    m_current = selected;
+    m_entries.GetRowText(m_current, m_url);
+    m_password = m_entries.passwords[m_url];
+    m_userName = m_entries.userNames[m_url];
+    UpdateData(false);
+}
+
+void CLockvaneDlg::OnSysCommand(unsigned id, std::intptr_t) {
+    if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg about;
+        about.DoModal();
+    } else {
+        Default();
+    }
+}
+
+void CLockvaneDlg::OnPaint() {
+    if (Host()->IsIconic()) {
+        Host()->PaintIconic(m_hIcon, IconPosition);
+    } else {
+        Default();
+    }
+}
+
+std::intptr_t CLockvaneDlg::OnQueryDragIcon() { return m_hIcon; }
+
+bool CLockvaneDlg::OnHelpInfo(const HelpInfo*) {
+    MessageBox(kAboutText, kHelpCaption, mb::kOk);
+    return false;
+}
+
+int CLockvaneDlg::InsertRow(const std::string& url) {
+    const int index = m_entries.InsertRow(url);
+    m_urlList.InsertString(index, url);
+    return index;
+}
+
+void CLockvaneDlg::DeleteRow(int index) {
+    if (index >= 0 && index < m_entries.GetRowCount()) {
+        m_entries.DeleteRow(index);
+        m_urlList.DeleteString(index);
+    }
+}
+
+void CLockvaneDlg::SelectRow(int index) {
+    m_current = index;
+    m_urlList.SetCurSel(index);
+}
+
+void CLockvaneDlg::ForgetPairIfUnused(const std::string& url) {
+    if (!m_entries.HoldsRow(url)) {
+        m_entries.passwords.RemoveKey(url);
+        m_entries.userNames.RemoveKey(url);
+    }
+}
+
+bool CLockvaneDlg::RefuseUnstorable() {
+    const std::pair<const char*, const std::string*> fields[] = {
+        {"URL", &m_url}, {"User Name", &m_userName}, {"Password", &m_password}};
+    for (const auto& [name, value] : fields) {
+        if (!CanStoreText(*value)) {
+            MessageBox(WithPath(kUnstorableText, name), kAttention);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CLockvaneDlg::OnAdd() {
+    UpdateData(true);
+    if (m_url == kUrlHint) {
+        MessageBox(kAddHintRefused, kAttention);
+        return;
+    }
+    if (m_url.empty()) {
+        MessageBox(kAddEmptyRefused, kAttention);
+        return;
+    }
+    if (RefuseUnstorable()) {
+        return;
+    }
+    const int index = InsertRow(m_url);
+    const bool typedPassword = !m_password.empty() && m_password != kPasswordHint;
+    m_entries.passwords[m_url] = typedPassword ? m_password : kNoPassword;
+    const bool typedUserName = !m_userName.empty() && m_userName != kUserNameHint;
+    m_entries.userNames[m_url] = typedUserName ? m_userName : kNoUserName;
+    SelectRow(index);
+    UpdateData(false);
+}
+
+void CLockvaneDlg::OnEditEntry() {
+    const std::string previous = m_url;
+    UpdateData(true);
+    if (m_url.empty() || m_url == kUrlHint) {
+        MessageBox(kEditRefused, kAttention);
+        return;
+    }
+    if (RefuseUnstorable()) {
+        return;
+    }
+    DeleteRow(m_current);
+    ForgetPairIfUnused(previous);
+    const int index = InsertRow(m_url);
+    m_entries.passwords[m_url] = m_password;
+    m_entries.userNames[m_url] = m_userName;
+    SelectRow(index);
+    UpdateData(false);
+}
+
+void CLockvaneDlg::OnDeleteEntry() {
+    UpdateData(true);
+    if (m_url.empty() || m_url == kUrlHint) {
+        MessageBox(kDeleteRefused, kAttention);
+        return;
+    }
+    const int row = m_entries.FindRow(m_url);
+    if (row == kNoRow) {
+        MessageBox(kDeleteRefused, kAttention);
+        return;
+    }
+    m_current = row;
+    DeleteRow(row);
+    ForgetPairIfUnused(m_url);
+    if (m_current == m_entries.GetRowCount()) {
+        --m_current;
+    }
+    if (m_current < 0) {
+        m_current = 0;
+    }
+    m_urlList.SetCurSel(m_current);
+    m_entries.GetRowText(m_current, m_url);
+    m_password = m_entries.passwords[m_url];
+    m_userName = m_entries.userNames[m_url];
+    UpdateData(false);
+}
+
+void CLockvaneDlg::OnFindUrl() {
+    UpdateData(true);
+    const std::string fragment = LowerCase(m_url);
+    const int count = m_entries.GetRowCount();
+    std::string row;
+    auto holds = [&](int i) {
+        LowerCaseInto(m_entries.RowText(i), row);
+        return FindFragment(row, fragment) != std::string::npos;
+    };
+    for (int i = m_current + 1; i < count; ++i) {
+        if (holds(i)) {
+            SelectRow(i);
+            return;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (holds(i)) {
+            SelectRow(i);
+            return;
+        }
+    }
+}
+
+void CLockvaneDlg::OnCopyUserName() { CopyTextToClipboard(m_userName); }
+
+void CLockvaneDlg::OnOpenUrlAndCopyPassword() {
+    UpdateData(true);
+    const std::size_t blank = FindFragment(m_url, " ");
+    GetPlatform().Start({kExplorer, m_url.substr(0, blank)});
+    CopyTextToClipboard(m_password);
+}
+
+void CLockvaneDlg::CopyTextToClipboard(const std::string& text) {
+    Clipboard& clipboard = GetPlatform().GetClipboard();
+    CDialog* main = AfxGetMainWnd();
+    if (!clipboard.Open(main ? main->Host() : nullptr)) {
+        AfxMessageBox("Error Open");
+        return;
+    }
+    if (!clipboard.Empty()) {
+        clipboard.Close();  // other programs may use it again while the box is up
+        AfxMessageBox("Error Empty");
+        return;
+    }
+    if (!clipboard.Place(text, true)) {
+        clipboard.Close();
+        AfxMessageBox("Out of memory.", mb::kIconExclamation | mb::kSystemModal);
+        return;
+    }
+    if (!clipboard.Close()) {
+        AfxMessageBox("Error Close");
+    }
+}
+
+bool CLockvaneDlg::AskBeforeSaving() {
+    const std::string path = StoreFile::Path();
+    if (m_file.HasUnreadContent() &&
+        MessageBox(WithPath(kAskDropUnread, path), kAttention, mb::kYesNo) != kIdYes) {
+        return false;
+    }
+    if (m_file.ChangedOnDisk() &&
+        MessageBox(WithPath(kAskOverwriteChanged, path), kAttention, mb::kYesNo) != kIdYes) {
+        return false;
+    }
+    return true;
+}
+
+void CLockvaneDlg::OnExit() {
+    if (m_file.LoadFailed()) {
+        MessageBox(WithPath(kLoadFailedAtExit, StoreFile::Path()), kAttention);
+        CDialog::OnCancel();
+        return;
+    }
+    if (!AskBeforeSaving()) {
+        return;
+    }
+    SaveStore(m_entries, m_file);
+    CDialog::OnCancel();
+}
+
+void CLockvaneDlg::OnShowPassword() {
+    m_showPassword = Host()->IsChecked(IDC_SHOW_PASSWORD);
+    UpdatePasswordMask();
+}
+
+void CLockvaneDlg::OnPasswordChange() { UpdatePasswordMask(); }
+
+void CLockvaneDlg::UpdatePasswordMask() {
+    // The hint is no secret: it shows in the clear.
+    Host()->SetMasked(IDC_PASSWORD,
+                      !m_showPassword && Host()->GetItemText(IDC_PASSWORD) != kPasswordHint);
+}
+
+}  // namespace lv

@@ -1,0 +1,87 @@
+#pragma once
+// The main window: the sorted list of addresses above the URL, User Name and Password
+// fields, and every command that works on them.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/dialog.h"
+#include "store/entry_list.h"
+#include "store/store.h"
+
+namespace lv {
+
+// The list control's view of the entries' rows.
+class EntryRows : public RowSource {
+public:
+    explicit EntryRows(const EntryList& entries) : m_entries(entries) {}
+    int Count() const override { return m_entries.GetRowCount(); }
+    const std::string& Text(int index) const override { return m_entries.RowText(index); }
+
+private:
+    const EntryList& m_entries;
+};
+
+// Where the minimised window's icon is drawn: centred, rounding as the window system does.
+Point IconPosition(Size client, Size icon);
+
+class CLockvaneDlg : public CDialog {
+public:
+    explicit CLockvaneDlg(CDialog* parent = nullptr);
+    ~CLockvaneDlg() override;
+
+    static std::span<const MessageMapEntry<CLockvaneDlg>> MessageMap();
+
+    // For tests and backends that show the state.
+    const EntryList& Entries() const { return m_entries; }
+    int Current() const { return m_current; }
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+    bool OnWndMsg(const Message& m, std::intptr_t& result) override;
+
+private:
+    friend struct LockvaneDlgMap;
+
+    void OnSysCommand(unsigned id, std::intptr_t lParam);
+    void OnPaint();
+    std::intptr_t OnQueryDragIcon();
+    void OnAdd();
+    void OnOpenUrlAndCopyPassword();
+    void OnExit();
+    void OnSelChangeUrlList();
+    void OnEditEntry();
+    void OnDeleteEntry();
+    bool OnHelpInfo(const HelpInfo* info);
+    void OnCopyUserName();
+    void OnFindUrl();
+    void OnShowPassword();
+    void OnPasswordChange();
+
+    void CopyTextToClipboard(const std::string& text);
+    // Rows go into the entries, which decide the index, and into the list at that index.
+    int InsertRow(const std::string& url);
+    void DeleteRow(int index);
+    void SelectRow(int index);
+    // A URL's pair is forgotten only once no row holds the URL.
+    void ForgetPairIfUnused(const std::string& url);
+    // Refuses, with a box, values that the store file could not keep.
+    bool RefuseUnstorable();
+    void UpdatePasswordMask();
+    bool AskBeforeSaving();
+
+    IconHandle m_hIcon;
+    CListBox m_urlList;
+    std::string m_url;
+    std::string m_password;
+    std::string m_userName;
+    StoreFile m_file;
+    EntryList m_entries;
+    EntryRows m_rows{m_entries};
+    int m_current = 0;
+    bool m_showPassword = false;
+};
+
+}  // namespace lv

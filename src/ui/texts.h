@@ -1,0 +1,51 @@
+#pragma once
+// The window's texts, exactly as the user sees them.
+
+#include "resource.h"
+
+namespace lv {
+
+inline constexpr char kUrlHint[] =
+    "Type here URL to add/edit it (type fragment to find URL). You can add comments after URL "
+    "and space symbol.";
+inline constexpr char kUserNameHint[] = "Type here User Name to edit it";
+inline constexpr char kPasswordHint[] = "Type here Password to edit it";
+inline constexpr char kNoUserName[] = "nonamed_user";
+inline constexpr char kNoPassword[] = "no_password";
+
+inline constexpr char kAboutText[] =
+    "This is simple password manager. All data keep in sitelist.txt file not in code. Use "
+    "another program to keep passwords of very important data.";
+inline constexpr char kAboutMenuText[] = "&About Lockvane...";  // string IDS_ABOUTBOX
+
+inline constexpr char kAttention[] = "Attention!";
+inline constexpr char kHelpCaption[] = "Help";
+inline constexpr char kAddHintRefused[] = "You try add help string! Why?";
+inline constexpr char kAddEmptyRefused[] = "It is impossible to add empty string!";
+inline constexpr char kEditRefused[] =
+    "Select URL in List Box and then edit it in bottom URL field";
+inline constexpr char kDeleteRefused[] =
+    "Select URL in List Box and then press Delete little button";
+
+// Texts of our own, where the program protects what the file holds.
+inline constexpr char kUnstorableText[] =
+    "The %1 cannot hold a line break or a Ctrl+Z character (0x1A): sitelist.txt could not keep "
+    "it. Nothing was changed.";
+inline constexpr char kLoadFailedAtExit[] =
+    "%1 could not be read when the program started, so it is left as it was. The changes "
+    "made since then are not saved.";
+inline constexpr char kAskDropUnread[] =
+    "%1 holds records after an empty line or an end-of-file mark, which were not loaded. Saving "
+    "now removes them from the file.\n\nSave anyway?";
+inline constexpr char kAskOverwriteChanged[] =
+    "%1 has changed on disk since it was loaded, perhaps by another copy of the program. Saving "
+    "now replaces those changes with this list.\n\nSave anyway?";
+
+inline constexpr char kShowPasswordText[] = "Sho&w password";
+
+inline constexpr char kMakerName[] = LV_MAKER_NAME;
+inline constexpr char kMakerNotice[] = LV_MAKER_NOTICE;
+inline constexpr char kMakerPage[] = LV_MAKER_PAGE;
+inline constexpr char kExplorer[] = "explorer";
+
+}  // namespace lv
