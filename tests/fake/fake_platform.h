@@ -1,0 +1,138 @@
+#pragma once
+// The third backend: records every call and lets a test play the user. Constructing a
+// FakePlatform installs it; destroying it uninstalls it.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dialog.h"
+#include "platform/platform.h"
+
+namespace lv::test {
+
+class FakePlatform;
+
+struct Box {
+    std::string text;
+    std::string caption;
+    unsigned type = 0;
+    bool application = false;  // an application box, not an owner box
+    int ownerTemplate = 0;     // the template id of the owning window, 0 for none
+};
+
+class FakeHost : public DialogHost {
+public:
+    FakeHost(FakePlatform& platform, CDialog& dialog, DialogHost* owner);
+
+    // DialogHost
+    std::intptr_t RunModal() override;
+    void End(std::intptr_t result) override;
+    std::string GetItemText(int id) const override;
+    void SetItemText(int id, std::string_view text) override;
+    bool IsChecked(int id) const override;
+    void SetMasked(int id, bool masked) override;
+    void ListInsert(int id, int index, std::string_view text) override;
+    void ListDelete(int id, int index) override;
+    void ListReset(int id, const RowSource& rows) override;
+    int ListGetCurSel(int id) const override;
+    void ListSetCurSel(int id, int index) override;
+    int ListGetCount(int id) const override;
+    std::string ListGetText(int id, int index) const override;
+    bool AppendSystemMenu(std::string_view text, unsigned command) override;
+    void SetIcon(IconHandle icon, bool big) override;
+    int MessageBox(std::string_view text, std::string_view caption, unsigned type) override;
+    bool IsIconic() const override { return iconic; }
+    void PaintIconic(IconHandle icon,
+                     const std::function<Point(Size client, Size icon)>& place) override;
+
+    // The user's hands. Each returns whether the dialog handled the message itself (false:
+    // the window's default handling would follow).
+    bool Type(int id, std::string text);  // replaces the field's text, as typing does
+    bool Click(int id);
+    bool Select(int row);  // the user's selection, with its notice
+    bool SysCommand(unsigned command);
+    bool Help(bool modifierDown = false);
+    bool Send(const Message& m, std::intptr_t* result = nullptr);
+
+    CDialog& dialog;
+    int templateId;
+    int ownerTemplate;
+    bool ended = false;
+    std::intptr_t result = 0;
+    std::map<int, std::string> texts;
+    std::map<int, int> writes;  // SetItemText calls per field
+    std::map<int, bool> masked;
+    std::map<int, bool> checked;
+    std::vector<std::string> rows;
+    int curSel = -1;
+    std::vector<std::pair<std::string, unsigned>> systemMenu;
+    bool hasSystemMenu = true;
+    bool iconic = false;
+    Size clientSize{100, 100};
+    Size iconSize{32, 32};
+    std::vector<Point> iconsDrawnAt;
+
+private:
+    FakePlatform& m_platform;
+};
+
+class FakePlatform : public Platform, public Clipboard {
+public:
+    FakePlatform();
+    ~FakePlatform() override;
+
+    // What runs while a dialog of this template is open; without one it just returns.
+    void OnModal(int templateId, std::function<void(FakeHost&)> script) {
+        m_scripts[templateId] = std::move(script);
+    }
+    // Answers for owner boxes that ask Yes or No, in order; kIdNo once they run out.
+    std::deque<int> answers;
+
+    // Platform
+    void InitCommonControls() override { log.push_back("InitCommonControls"); }
+    std::unique_ptr<DialogHost> CreateHost(CDialog& dialog, DialogHost* owner) override;
+    int AppMessageBox(DialogHost* owner, std::string_view caption, std::string_view text,
+                      unsigned type) override;
+    Clipboard& GetClipboard() override { return *this; }
+    void Start(const CommandLine& commandLine) override;
+    bool ShowHelp(DialogHost* owner, const std::string& helpFile, unsigned context) override;
+    IconHandle LoadIcon(int resourceId) override { return 0x10000 + resourceId; }
+    std::string ExecutablePath() override { return executablePath; }
+
+    // Clipboard
+    bool Open(DialogHost* owner) override;
+    bool Empty() override;
+    bool Place(std::string_view text, bool sensitive) override;
+    bool Close() override;
+
+    int Answer(unsigned type);
+    void Run(FakeHost& host);
+    static int TemplateOf(DialogHost* host);
+
+    std::vector<std::string> log;  // every call, in order
+    std::vector<Box> boxes;
+    std::vector<CommandLine> started;
+    struct HelpRequest {
+        std::string file;
+        unsigned context;
+    };
+    std::vector<HelpRequest> helpRequests;
+    bool helpFails = false;
+    std::string executablePath = "C:\\Program Files\\Lockvane\\sitelist.exe";
+    std::vector<int> dialogsShown;  // template ids, in order
+
+    std::string clipboardText = "earlier";
+    bool clipboardSensitive = false;
+    bool clipboardOpen = false;
+    bool failOpen = false, failEmpty = false, failPlace = false, failClose = false;
+
+private:
+    std::map<int, std::function<void(FakeHost&)>> m_scripts;
+};
+
+}  // namespace lv::test

@@ -1,0 +1,129 @@
+// The window's message map, painting, data exchange and the password's mask.
+
+#include "window_fixture.h"
+
+namespace lv::test {
+namespace {
+
+using FrameworkTest = WindowTest;
+
+TEST_F(FrameworkTest, TheMessageMapIsTheWindowsTableInItsOrder) {
+    struct Key {
+        unsigned message;
+        int id, code;
+        bool operator==(const Key&) const = default;
+    };
+    std::vector<Key> keys;
+    for (const auto& e : CLockvaneDlg::MessageMap()) {
+        keys.push_back({e.message, e.id, e.code});
+    }
+    const std::vector<Key> expected = {
+        {msg::kSysCommand, 0, 0},
+        {msg::kPaint, 0, 0},
+        {msg::kQueryDragIcon, 0, 0},
+        {msg::kCommand, kIdOk, notify::kClicked},
+        {msg::kCommand, IDC_OPEN_URL, notify::kClicked},
+        {msg::kCommand, kIdCancel, notify::kClicked},
+        {msg::kCommand, IDC_URL_LIST, notify::kSelChange},
+        {msg::kCommand, IDC_EDIT_ENTRY, notify::kClicked},
+        {msg::kCommand, IDC_DELETE_ENTRY, notify::kClicked},
+        {msg::kHelp, 0, 0},
+        {msg::kCommand, IDC_COPY_USER_NAME, notify::kClicked},
+        {msg::kCommand, IDC_FIND_URL, notify::kClicked},
+        {msg::kCommand, IDC_SHOW_PASSWORD, notify::kClicked},
+        {msg::kCommand, IDC_PASSWORD, notify::kEditChange},
+    };
+    EXPECT_EQ(keys, expected);
+}
+
+TEST_F(FrameworkTest, CommandsWithoutAnEntryAreLeftAlone) {
+    Run([&](FakeHost& w) {
+        EXPECT_FALSE(w.Send({msg::kCommand, IDC_URL_LIST, 2 /* double click */}));
+        EXPECT_FALSE(w.Send({msg::kCommand, IDC_URL, notify::kEditChange}));
+        EXPECT_FALSE(w.ended);
+        EXPECT_TRUE(fake.boxes.empty());
+    });
+}
+
+TEST_F(FrameworkTest, TheMinimisedIconIsCentredAsTheWindowSystemRounds) {
+    const struct {
+        Size client, icon;
+        Point at;
+    } cases[] = {
+        {{36, 36}, {32, 32}, {2, 2}},
+        {{0, 0}, {32, 32}, {-15, -15}},
+        {{37, 20}, {32, 32}, {3, -5}},
+    };
+    for (const auto& c : cases) {
+        const Point p = IconPosition(c.client, c.icon);
+        EXPECT_EQ(p.x, c.at.x);
+        EXPECT_EQ(p.y, c.at.y);
+    }
+    Run([&](FakeHost& w) {
+        EXPECT_FALSE(w.Send({msg::kPaint}));  // not minimised: the ordinary painting
+        w.iconic = true;
+        w.clientSize = {36, 36};
+        EXPECT_TRUE(w.Send({msg::kPaint}));
+        ASSERT_EQ(w.iconsDrawnAt.size(), 1u);
+        EXPECT_EQ(w.iconsDrawnAt[0].x, 2);
+        std::intptr_t icon = 0;
+        EXPECT_TRUE(w.Send({msg::kQueryDragIcon}, &icon));
+        EXPECT_EQ(icon, 0x10000 + IDR_MAINFRAME);
+    });
+}
+
+TEST_F(FrameworkTest, ALongValueIsAlwaysWrittenAShortEqualOneNever) {
+    const std::string longUrl(300, 'x');
+    WriteStore(longUrl + "\r\nu\r\np\r\nshort\r\nu\r\np\r\n");
+    Run([&](FakeHost& w) {
+        ASSERT_EQ(w.rows[1], longUrl);
+        w.Select(1);
+        const int before = w.writes[IDC_URL];
+        w.Select(1);
+        EXPECT_EQ(w.writes[IDC_URL], before + 1);
+        w.Select(0);
+        const int shortBefore = w.writes[IDC_URL];
+        w.Select(0);
+        EXPECT_EQ(w.writes[IDC_URL], shortBefore);
+    });
+}
+
+TEST_F(FrameworkTest, ThePasswordIsMaskedExceptTheHintOrWhenRevealed) {
+    WriteStore("a.com\r\nau\r\nsecret\r\n");
+    Run([&](FakeHost& w) {
+        EXPECT_FALSE(w.masked[IDC_PASSWORD]);  // the hint is no secret
+        w.Select(0);
+        EXPECT_TRUE(w.masked[IDC_PASSWORD]);
+        w.Click(IDC_SHOW_PASSWORD);
+        EXPECT_FALSE(w.masked[IDC_PASSWORD]);
+        w.Click(IDC_SHOW_PASSWORD);
+        EXPECT_TRUE(w.masked[IDC_PASSWORD]);
+        w.Type(IDC_PASSWORD, kPasswordHint);
+        EXPECT_FALSE(w.masked[IDC_PASSWORD]);
+        w.Type(IDC_PASSWORD, "typed");
+        EXPECT_TRUE(w.masked[IDC_PASSWORD]);
+        // Whatever is shown, the commands see the real text.
+        w.Click(IDC_OPEN_URL);
+        EXPECT_EQ(fake.clipboardText, "typed");
+    });
+}
+
+TEST_F(FrameworkTest, TheApplicationsTitleIsTheExecutablesNameWithoutExtension) {
+    const struct {
+        const char* path;
+        const char* title;
+        const char* help;
+    } cases[] = {
+        {"C:\\Lockvane\\sitelist.exe", "sitelist", "C:\\Lockvane\\sitelist.HLP"},
+        {"/usr/local/bin/sitelist", "sitelist", "/usr/local/bin/sitelist.HLP"},
+        {"D:\\v1.2\\renamed copy.exe", "renamed copy", "D:\\v1.2\\renamed copy.HLP"},
+    };
+    for (const auto& c : cases) {
+        fake.executablePath = c.path;
+        EXPECT_EQ(app.Title(), c.title);
+        EXPECT_EQ(app.HelpFilePath(), c.help);
+    }
+}
+
+}  // namespace
+}  // namespace lv::test

@@ -1,0 +1,91 @@
+// Opening the main window, and selecting a row.
+
+#include <algorithm>
+
+#include "window_fixture.h"
+
+namespace lv::test {
+namespace {
+
+using StartupTest = WindowTest;
+
+TEST_F(StartupTest, StartsInOrderAndShowsTheHintsWithRowZeroHighlighted) {
+    WriteStore("b.com\r\nbu\r\nbp\r\na.com\r\nau\r\nap\r\n");
+    Run([&](FakeHost& w) {
+        EXPECT_EQ(w.ownerTemplate, 0);  // no parent
+        EXPECT_EQ(AfxGetMainWnd(), &w.dialog);
+        EXPECT_EQ(Fields(w), (std::vector<std::string>{kUrlHint, kUserNameHint, kPasswordHint}));
+        EXPECT_EQ(w.rows, (std::vector<std::string>{"a.com", "b.com"}));
+        EXPECT_EQ(w.curSel, 0);
+        EXPECT_EQ(Dlg(w).Current(), 0);
+        EXPECT_EQ(w.systemMenu, (std::vector<std::pair<std::string, unsigned>>{
+                                    {"", 0}, {"&About Lockvane...", IDM_ABOUTBOX}}));
+    });
+    const auto at = [&](const std::string& call) {
+        return std::find(fake.log.begin(), fake.log.end(), call) - fake.log.begin();
+    };
+    const std::string icon = std::to_string(0x10000 + IDR_MAINFRAME);
+    // System menu, icon (big, then small), hints, load, selection.
+    EXPECT_EQ(at("InitCommonControls"), 0);
+    EXPECT_LT(at("AppendSystemMenu"), at("SetIcon big " + icon));
+    EXPECT_LT(at("SetIcon big " + icon), at("SetIcon small " + icon));
+    EXPECT_LT(at("SetIcon small " + icon), at("SetItemText 1001"));
+    EXPECT_LT(at("SetItemText 1001"), at("ListReset"));
+    EXPECT_LT(at("ListReset"), at("ListSetCurSel 0"));
+    EXPECT_LT(at("ListSetCurSel 0"), at("Shown 102"));
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);  // gone with the window
+}
+
+TEST_F(StartupTest, AnEmptyOrMissingFileGivesAnEmptyListWithNothingSelected) {
+    Run([&](FakeHost& w) {
+        EXPECT_TRUE(w.rows.empty());
+        EXPECT_EQ(w.curSel, -1);
+        EXPECT_EQ(Dlg(w).Current(), 0);
+        EXPECT_EQ(Fields(w), (std::vector<std::string>{kUrlHint, kUserNameHint, kPasswordHint}));
+    });
+    EXPECT_TRUE(std::filesystem::exists(dir.File(kStoreFileName)));
+}
+
+TEST_F(StartupTest, SelectingARowShowsItsEntryAndDropsWhatWasTyped) {
+    WriteStore("a.com note\r\nau\r\nap\r\nb.com\r\nbu\r\nbp\r\n");
+    Run([&](FakeHost& w) {
+        Fill(w, "typed", "typed", "typed");
+        w.Select(0);
+        EXPECT_EQ(Fields(w), (std::vector<std::string>{"a.com note", "au", "ap"}));
+        EXPECT_EQ(Dlg(w).Current(), 0);
+        w.Select(1);
+        EXPECT_EQ(Fields(w), (std::vector<std::string>{"b.com", "bu", "bp"}));
+        EXPECT_EQ(Dlg(w).Current(), 1);
+        // A notice with no row selected changes nothing.
+        w.Select(-1);
+        EXPECT_EQ(Fields(w), (std::vector<std::string>{"b.com", "bu", "bp"}));
+        EXPECT_EQ(Dlg(w).Current(), 1);
+        EXPECT_TRUE(fake.boxes.empty());
+    });
+}
+
+TEST_F(StartupTest, AnUnchangedFieldIsNotWrittenAgain) {
+    WriteStore("a.com\r\nsame\r\nsame\r\nb.com\r\nsame\r\nother\r\n");
+    Run([&](FakeHost& w) {
+        w.Select(0);
+        const auto userWrites = w.writes[IDC_USER_NAME];
+        const auto passwordWrites = w.writes[IDC_PASSWORD];
+        w.Select(1);
+        EXPECT_EQ(w.writes[IDC_USER_NAME], userWrites);  // its caret stays where it was
+        EXPECT_EQ(w.writes[IDC_PASSWORD], passwordWrites + 1);
+    });
+}
+
+TEST_F(StartupTest, TheMainWindowIsBuiltOnTemplate102) {
+    Run([&](FakeHost& w) {
+        const DialogTemplate& t = w.dialog.Template();
+        EXPECT_EQ(t.id, IDD_LOCKVANE_DIALOG);
+        EXPECT_EQ(t.caption, "Lockvane 2006.06");
+        EXPECT_EQ(t.cx, 392);
+        EXPECT_EQ(t.cy, 257);
+        EXPECT_EQ(t.controls.size(), 18u);  // the 17 of the layout and the password's reveal
+    });
+}
+
+}  // namespace
+}  // namespace lv::test
