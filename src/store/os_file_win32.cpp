@@ -149,6 +149,15 @@ File CreateTempBeside(const std::string& path, std::string& tempPath, std::error
 }
 
 void PutInPlace(const std::string& source, const std::string& target, std::error_code& ec) {
+    // A program that holds the old file makes the move fail; ask first, to say why.
+    HANDLE probe = CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        CloseHandle(probe);
+    } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
+        ec = LastError();
+        return;
+    }
     if (!MoveFileExA(source.c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         ec = LastError();

@@ -56,11 +56,11 @@ TEST_F(ExitTest, ASaveThatFailsKeepsTheWindowOpenAndALaterExitRetries) {
             os::File held = Hold();
             w.Click(kIdCancel);
             EXPECT_FALSE(w.ended);
-            EXPECT_EQ(StoreBytes(), kOld);
             const std::string expected =
                 FileError(FileError::Cause::sharingViolation, StoreFile::Path()).what();
             EXPECT_EQ(fake.boxes, (std::vector<Box>{{expected, "sitelist", mb::kIconStop, true}}));
         }
+        EXPECT_EQ(StoreBytes(), kOld);
         w.Click(kIdCancel);
         EXPECT_TRUE(w.ended);
     });
