@@ -1,6 +1,7 @@
 #include "fake/fake_platform.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/app.h"
 
@@ -34,6 +35,9 @@ void FakeHost::End(std::intptr_t r) {
 }
 
 std::string FakeHost::GetItemText(int id) const {
+    if (id == runOutOfMemoryReading) {
+        throw std::bad_alloc();
+    }
     auto it = texts.find(id);
     return it == texts.end() ? std::string() : it->second;
 }

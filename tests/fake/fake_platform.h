@@ -65,7 +65,8 @@ public:
     bool ended = false;
     std::intptr_t result = 0;
     std::map<int, std::string> texts;
-    std::map<int, int> writes;  // SetItemText calls per field
+    int runOutOfMemoryReading = 0;  // a field whose read throws std::bad_alloc
+    std::map<int, int> writes;      // SetItemText calls per field
     std::map<int, bool> masked;
     std::map<int, bool> checked;
     std::vector<std::string> rows;

@@ -1,5 +1,6 @@
 // The window's message map, painting, data exchange and the password's mask.
 
+#include "store/file_error.h"
 #include "window_fixture.h"
 
 namespace lv::test {
@@ -105,6 +106,50 @@ TEST_F(FrameworkTest, ThePasswordIsMaskedExceptTheHintOrWhenRevealed) {
         // Whatever is shown, the commands see the real text.
         w.Click(IDC_OPEN_URL);
         EXPECT_EQ(fake.clipboardText, "typed");
+    });
+}
+
+TEST_F(FrameworkTest, TheGuardReportsFailuresAndStopsTheHandler) {
+    const std::string path = StoreFile::Path();
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        std::vector<Box> boxes;
+    } cases[] = {
+        {"none", [] {}, {}},
+        {"memory",
+         [] { throw std::bad_alloc(); },
+         {{"Out of memory.", "sitelist", mb::kIconExclamation | mb::kSystemModal, true}}},
+        {"file",
+         [&] { throw FileError(FileError::Cause::diskFull, path); },
+         {{"Disk full while accessing " + path + ".", "sitelist", mb::kIconStop, true}}},
+    };
+    for (const auto& c : cases) {
+        fake.boxes.clear();
+        bool after = false;
+        const bool finished = RunGuarded([&] {
+            c.fail();
+            after = true;
+        });
+        EXPECT_EQ(finished, c.boxes.empty()) << c.name;
+        EXPECT_EQ(after, finished) << c.name;
+        EXPECT_EQ(fake.boxes, c.boxes) << c.name;
+    }
+}
+
+TEST_F(FrameworkTest, AReadOfTheFieldsThatRunsOutOfMemoryStopsAtThatField) {
+    Run([&](FakeHost& w) {
+        Fill(w, "new.com", "new user", "new password");
+        w.runOutOfMemoryReading = IDC_PASSWORD;  // read second, after the URL
+        w.Click(IDC_OPEN_URL);
+        EXPECT_EQ(fake.boxes, (std::vector<Box>{{"Out of memory.", "sitelist",
+                                                 mb::kIconExclamation | mb::kSystemModal, true}}));
+        // The handler goes on with what it holds: the URL read, the password as before.
+        EXPECT_EQ(fake.started.at(0).Text(), "explorer new.com");
+        EXPECT_EQ(fake.clipboardText, kPasswordHint);
+        w.runOutOfMemoryReading = 0;
+        w.Click(IDC_COPY_USER_NAME);
+        EXPECT_EQ(fake.clipboardText, kUserNameHint);  // not read either
     });
 }
 
