@@ -16,6 +16,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 // windows.h maps these names onto its A/W functions; our own functions use the plain words.
 #undef ReplaceFile
 #undef MessageBox

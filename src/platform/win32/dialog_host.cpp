@@ -1,0 +1,230 @@
+#include "platform/win32/dialog_host.h"
+
+#include <algorithm>
+
+#include "platform/win32/handles.h"
+
+namespace lv::win32 {
+namespace {
+
+constexpr char kMaskChar = '*';
+
+bool ModifierDown() {
+    return ::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0 ||
+           ::GetKeyState(VK_MENU) < 0;
+}
+
+}  // namespace
+
+HWND HwndOf(DialogHost* host) {
+    return host != nullptr ? static_cast<Win32DialogHost*>(host)->Hwnd() : nullptr;
+}
+
+const Win32DialogHost::Route Win32DialogHost::kRoutes[] = {
+    {WM_COMMAND, &Win32DialogHost::OnCommand},
+    {WM_SYSCOMMAND, &Win32DialogHost::OnSysCommand},
+    {WM_PAINT, &Win32DialogHost::OnPaint},
+    {WM_QUERYDRAGICON, &Win32DialogHost::OnQueryDragIcon},
+    {WM_HELP, &Win32DialogHost::OnHelp},
+};
+
+Win32DialogHost::Win32DialogHost(CDialog& dialog, HINSTANCE instance, HWND owner)
+    : m_dialog(dialog), m_instance(instance), m_owner(owner) {}
+
+INT_PTR CALLBACK Win32DialogHost::DialogProc(HWND hwnd, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<Win32DialogHost*>(lParam);
+        ::SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
+        self->m_hwnd = hwnd;
+        return self->OnInitDialog();
+    }
+    auto* self = reinterpret_cast<Win32DialogHost*>(::GetWindowLongPtrA(hwnd, DWLP_USER));
+    if (self == nullptr) {
+        return FALSE;  // the messages before WM_INITDIALOG
+    }
+    for (const Route& route : kRoutes) {
+        if (route.message == message) {
+            return (self->*route.handler)(wParam, lParam);
+        }
+    }
+    return FALSE;
+}
+
+std::intptr_t Win32DialogHost::RunModal() {
+    return ::DialogBoxParamA(m_instance, MAKEINTRESOURCEA(m_dialog.Template().id), m_owner,
+                             DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+void Win32DialogHost::End(std::intptr_t result) { ::EndDialog(m_hwnd, result); }
+
+INT_PTR Win32DialogHost::OnInitDialog() {
+    const bool focusFirst = m_dialog.HandleInit();
+    Centre();
+    return focusFirst ? TRUE : FALSE;
+}
+
+INT_PTR Win32DialogHost::OnCommand(WPARAM wParam, LPARAM lParam) {
+    return Forward({msg::kCommand, LOWORD(wParam), HIWORD(wParam), lParam});
+}
+
+INT_PTR Win32DialogHost::OnSysCommand(WPARAM wParam, LPARAM lParam) {
+    return Forward({msg::kSysCommand, static_cast<int>(wParam), 0, lParam});
+}
+
+INT_PTR Win32DialogHost::OnPaint(WPARAM, LPARAM) { return Forward({msg::kPaint}); }
+
+INT_PTR Win32DialogHost::OnQueryDragIcon(WPARAM, LPARAM) {
+    // One of the messages whose answer is the procedure's own return value.
+    std::intptr_t icon = 0;
+    return m_dialog.HandleMessage({msg::kQueryDragIcon}, icon) ? icon : FALSE;
+}
+
+INT_PTR Win32DialogHost::OnHelp(WPARAM, LPARAM lParam) {
+    const auto* native = reinterpret_cast<const HELPINFO*>(lParam);
+    const HelpInfo info{native != nullptr ? native->iCtrlId : 0, ModifierDown()};
+    return Forward({msg::kHelp, 0, 0, lParam, &info});
+}
+
+INT_PTR Win32DialogHost::Forward(const Message& m) {
+    std::intptr_t result = 0;
+    if (!m_dialog.HandleMessage(m, result)) {
+        return FALSE;
+    }
+    ::SetWindowLongPtrA(m_hwnd, DWLP_MSGRESULT, result);
+    return TRUE;
+}
+
+void Win32DialogHost::Centre() {
+    RECT window{};
+    ::GetWindowRect(m_hwnd, &window);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoA(::MonitorFromWindow(m_owner ? m_owner : m_hwnd, MONITOR_DEFAULTTOPRIMARY),
+                      &monitor);
+    const RECT work = monitor.rcWork;
+    RECT area = work;
+    if (m_owner != nullptr && ::IsWindowVisible(m_owner) && !::IsIconic(m_owner)) {
+        ::GetWindowRect(m_owner, &area);
+    }
+    const int cx = window.right - window.left;
+    const int cy = window.bottom - window.top;
+    int x = area.left + (area.right - area.left - cx) / 2;
+    int y = area.top + (area.bottom - area.top - cy) / 2;
+    // Keep it on the screen, its caption first.
+    x = std::max<int>(work.left, std::min<int>(x, work.right - cx));
+    y = std::max<int>(work.top, std::min<int>(y, work.bottom - cy));
+    ::SetWindowPos(m_hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT Win32DialogHost::Send(int id, UINT message, WPARAM wParam, LPARAM lParam) const {
+    return ::SendDlgItemMessageA(m_hwnd, id, message, wParam, lParam);
+}
+
+std::string Win32DialogHost::GetItemText(int id) const {
+    const int length = ::GetWindowTextLengthA(::GetDlgItem(m_hwnd, id));
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const UINT got = ::GetDlgItemTextA(m_hwnd, id, text.data(), length + 1);
+    text.resize(got);
+    return text;
+}
+
+void Win32DialogHost::SetItemText(int id, std::string_view text) {
+    ::SetDlgItemTextA(m_hwnd, id, std::string(text).c_str());
+}
+
+bool Win32DialogHost::IsChecked(int id) const {
+    return ::IsDlgButtonChecked(m_hwnd, id) == BST_CHECKED;
+}
+
+void Win32DialogHost::SetMasked(int id, bool masked) {
+    const WPARAM mask = masked ? static_cast<unsigned char>(kMaskChar) : 0;
+    if (static_cast<WPARAM>(Send(id, EM_GETPASSWORDCHAR)) != mask) {
+        Send(id, EM_SETPASSWORDCHAR, mask);
+        ::InvalidateRect(::GetDlgItem(m_hwnd, id), nullptr, TRUE);
+    }
+}
+
+void Win32DialogHost::ListInsert(int id, int index, std::string_view text) {
+    // At our index, not the list's: LB_INSERTSTRING does not sort.
+    Send(id, LB_INSERTSTRING, static_cast<WPARAM>(index),
+         reinterpret_cast<LPARAM>(std::string(text).c_str()));
+}
+
+void Win32DialogHost::ListDelete(int id, int index) {
+    Send(id, LB_DELETESTRING, static_cast<WPARAM>(index));
+}
+
+void Win32DialogHost::ListReset(int id, const RowSource& rows) {
+    const HWND list = ::GetDlgItem(m_hwnd, id);
+    const int count = rows.Count();
+    std::size_t bytes = 0;
+    for (int i = 0; i < count; ++i) {
+        bytes += rows.Text(i).size() + 1;
+    }
+    // One allocation and one repaint for the whole load, however long the file.
+    ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    ::SendMessageA(list, LB_INITSTORAGE, static_cast<WPARAM>(count), static_cast<LPARAM>(bytes));
+    for (int i = 0; i < count; ++i) {
+        ::SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(i),
+                       reinterpret_cast<LPARAM>(rows.Text(i).c_str()));
+    }
+    ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(list, nullptr, TRUE);
+}
+
+int Win32DialogHost::ListGetCurSel(int id) const {
+    return static_cast<int>(Send(id, LB_GETCURSEL));
+}
+
+void Win32DialogHost::ListSetCurSel(int id, int index) {
+    Send(id, LB_SETCURSEL, static_cast<WPARAM>(index));
+}
+
+int Win32DialogHost::ListGetCount(int id) const { return static_cast<int>(Send(id, LB_GETCOUNT)); }
+
+std::string Win32DialogHost::ListGetText(int id, int index) const {
+    const LRESULT length = Send(id, LB_GETTEXTLEN, static_cast<WPARAM>(index));
+    if (length == LB_ERR) {
+        return {};
+    }
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const LRESULT got =
+        Send(id, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(got == LB_ERR ? 0 : static_cast<std::size_t>(got));
+    return text;
+}
+
+bool Win32DialogHost::AppendSystemMenu(std::string_view text, unsigned command) {
+    const HMENU menu = ::GetSystemMenu(m_hwnd, FALSE);
+    if (menu == nullptr) {
+        return false;
+    }
+    ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(menu, MF_STRING, command, std::string(text).c_str());
+    return true;
+}
+
+void Win32DialogHost::SetIcon(IconHandle icon, bool big) {
+    ::SendMessageA(m_hwnd, WM_SETICON, big ? ICON_BIG : ICON_SMALL, static_cast<LPARAM>(icon));
+}
+
+int Win32DialogHost::MessageBox(std::string_view text, std::string_view caption, unsigned type) {
+    return ::MessageBoxA(m_hwnd, std::string(text).c_str(), std::string(caption).c_str(), type);
+}
+
+bool Win32DialogHost::IsIconic() const { return ::IsIconic(m_hwnd) != FALSE; }
+
+void Win32DialogHost::PaintIconic(IconHandle icon,
+                                  const std::function<Point(Size client, Size icon)>& place) {
+    PaintScope paint(m_hwnd);
+    ::SendMessageA(m_hwnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(paint.Dc()), 0);
+    const Size iconSize{::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON)};
+    RECT client{};
+    ::GetClientRect(m_hwnd, &client);
+    const Point at = place({client.right - client.left, client.bottom - client.top}, iconSize);
+    ::DrawIcon(paint.Dc(), at.x, at.y, reinterpret_cast<HICON>(icon));
+}
+
+}  // namespace lv::win32
