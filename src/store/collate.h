@@ -32,9 +32,23 @@ private:
 };
 
 // The code page's lower-case mapping, letter by letter; a character keeps its byte length.
-std::string LowerCase(std::string_view text);
-// The same into a buffer that the caller reuses.
-void LowerCaseInto(std::string_view text, std::string& lower);
+// It takes the locale as it stands when constructed, so one serves a whole search.
+class LowerCaser {
+public:
+    LowerCaser();
+    void Into(std::string_view text, std::string& lower) const;
+    std::string operator()(std::string_view text) const {
+        std::string lower;
+        Into(text, lower);
+        return lower;
+    }
+
+private:
+    unsigned char m_table[256];
+    bool m_singleByte;
+};
+
+inline std::string LowerCase(std::string_view text) { return LowerCaser()(text); }
 
 // Where fragment stands in text, starting at a character boundary; npos when nowhere.
 std::size_t FindFragment(std::string_view text, std::string_view fragment);

@@ -49,43 +49,51 @@ int LocaleCompareIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace detail
 
-void LowerCaseInto(std::string_view text, std::string& lower) {
+LowerCaser::LowerCaser() : m_singleByte(MB_CUR_MAX == 1) {
+    for (int c = 0; c < 256; ++c) {
+        // In a multibyte locale only ASCII stands for itself; the rest is decoded.
+        const bool mapped = m_singleByte || c < 0x80;
+        m_table[c] = static_cast<unsigned char>(mapped ? std::tolower(c) : c);
+    }
+}
+
+void LowerCaser::Into(std::string_view text, std::string& lower) const {
     lower.resize(text.size());
-    if (MB_CUR_MAX == 1) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-        }
-        return;
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    auto* out = reinterpret_cast<unsigned char*>(lower.data());
+    const std::size_t n = text.size();
+    // Up to the first byte that is not ASCII every byte maps by the table alone.
+    std::size_t ascii = m_singleByte ? n : 0;
+    while (ascii < n && in[ascii] < 0x80) {
+        ++ascii;
+    }
+    for (std::size_t i = 0; i < ascii; ++i) {
+        out[i] = m_table[in[i]];
     }
     std::mbstate_t state{};
-    char out[MB_LEN_MAX];
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {  // ASCII stands for itself in every multibyte locale we meet
-            lower[i++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    char buffer[MB_LEN_MAX];
+    for (std::size_t i = ascii; i < n;) {
+        if (in[i] < 0x80) {
+            out[i] = m_table[in[i]];
+            ++i;
             continue;
         }
         wchar_t wc = 0;
-        const std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0) {
-            lower[i] = text[i];
+        const std::size_t len = std::mbrtowc(&wc, text.data() + i, n - i, &state);
+        if (len == static_cast<std::size_t>(-1) || len == static_cast<std::size_t>(-2) ||
+            len == 0) {
+            out[i] = in[i];  // not a character of the locale: kept as it is
             ++i;
             state = std::mbstate_t{};
             continue;
         }
         std::mbstate_t outState{};
         const wchar_t lw = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wc)));
-        const std::size_t m = std::wcrtomb(out, lw, &outState);
-        const char* from = m == n ? out : text.data() + i;  // no change of length
-        std::copy(from, from + n, lower.begin() + static_cast<std::ptrdiff_t>(i));
-        i += n;
+        const std::size_t m = std::wcrtomb(buffer, lw, &outState);
+        const char* from = m == len ? buffer : text.data() + i;  // no change of length
+        std::memcpy(out + i, from, len);
+        i += len;
     }
-}
-
-std::string LowerCase(std::string_view text) {
-    std::string lower;
-    LowerCaseInto(text, lower);
-    return lower;
 }
 
 std::size_t FindFragment(std::string_view text, std::string_view fragment) {

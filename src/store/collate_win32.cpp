@@ -18,17 +18,17 @@ int LocaleCompareIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace detail
 
-void LowerCaseInto(std::string_view text, std::string& lower) {
+LowerCaser::LowerCaser() : m_singleByte(false) {
+    for (int c = 0; c < 256; ++c) {
+        m_table[c] = static_cast<unsigned char>(c);
+    }
+}
+
+void LowerCaser::Into(std::string_view text, std::string& lower) const {
     lower.assign(text);
     if (!lower.empty()) {
         CharLowerBuffA(lower.data(), static_cast<DWORD>(lower.size()));
     }
-}
-
-std::string LowerCase(std::string_view text) {
-    std::string lower;
-    LowerCaseInto(text, lower);
-    return lower;
 }
 
 std::size_t FindFragment(std::string_view text, std::string_view fragment) {

@@ -228,11 +228,12 @@ void CLockvaneDlg::OnDeleteEntry() {
 
 void CLockvaneDlg::OnFindUrl() {
     UpdateData(true);
-    const std::string fragment = LowerCase(m_url);
+    const LowerCaser lower;
+    const std::string fragment = lower(m_url);
     const int count = m_entries.GetRowCount();
     std::string row;
     auto holds = [&](int i) {
-        LowerCaseInto(m_entries.RowText(i), row);
+        lower.Into(m_entries.RowText(i), row);
         return FindFragment(row, fragment) != std::string::npos;
     };
     for (int i = m_current + 1; i < count; ++i) {
