@@ -15,7 +15,7 @@ for t in win32 win64; do
   cmake --build build/$t -j"$(nproc)"
 done
 
-app=build/release/src/app/sitelist
+app=build/release/src/platform/qt/sitelist
 if [ ! -x "$app" ]; then
   echo "Built the core and its benchmarks; the window does not exist yet, so there is nothing to open."
   exit 0

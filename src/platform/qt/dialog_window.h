@@ -1,0 +1,83 @@
+#pragma once
+// A dialog's native window, built from its template: the controls at their places, the
+// dialog keys, and the window menu that stands in for the system menu.
+
+#include <QDialog>
+#include <QIcon>
+#include <QListView>
+#include <functional>
+#include <map>
+
+#include "platform/dialog_template.h"
+
+class QMenu;
+
+namespace lv::qt {
+
+class RowModel;
+
+// Where the window's input goes, as the core's messages.
+class WindowEvents {
+public:
+    virtual ~WindowEvents() = default;
+    virtual void Command(int id, int code) = 0;
+    virtual void SysCommand(unsigned command) = 0;
+    virtual void Help(int controlId, bool modifierDown) = 0;
+};
+
+// A list that keeps its one selected row when a click lands below the last row.
+class RowListView : public QListView {
+    Q_OBJECT
+public:
+    using QListView::QListView;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+};
+
+class DialogWindow : public QDialog {
+    Q_OBJECT
+public:
+    DialogWindow(const DialogTemplate& dialog, QWidget* owner, WindowEvents& events,
+                 const std::function<QIcon(int iconId)>& icons);
+
+    QWidget* Control(int id) const;
+    RowModel* Rows(int id) const;
+    // The program's own changes raise no notices while one of these lives.
+    class Quiet {
+    public:
+        explicit Quiet(DialogWindow& window) : m_window(window) { ++m_window.m_quiet; }
+        ~Quiet() { --m_window.m_quiet; }
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        DialogWindow& m_window;
+    };
+
+    void AppendMenuItem(const QString& text, unsigned command);
+    void ShowWindowMenu(const QPoint& globalPos);
+    void FocusFirstTabStop();
+
+protected:
+    // Esc, the close box and Alt+F4 all end up here: they ask the core, which ends the window.
+    void reject() override;
+    void accept() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* Build(const ControlTemplate& control, const std::function<QIcon(int)>& icons);
+    void Notify(int id, int code);
+    int IdOf(const QWidget* widget) const;
+
+    WindowEvents& m_events;
+    std::map<int, QWidget*> m_controls;
+    std::map<int, RowModel*> m_rows;
+    QMenu* m_menu = nullptr;
+    int m_quiet = 0;
+};
+
+}  // namespace lv::qt

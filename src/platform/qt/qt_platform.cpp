@@ -1,0 +1,110 @@
+#include "platform/qt/qt_platform.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QProcess>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/qt/dialog_host.h"
+#include "platform/qt/local_text.h"
+#include "platform/qt/message_box.h"
+#include "resource.h"
+
+namespace lv::qt {
+namespace {
+
+// The desktop's opener: a web address goes to the browser, a file to its viewer.
+constexpr char kOpener[] = "xdg-open";
+
+QWidget* WindowOf(DialogHost* host) {
+    return host != nullptr ? static_cast<QtDialogHost*>(host)->Window() : nullptr;
+}
+
+}  // namespace
+
+bool QtClipboard::Open(DialogHost*) {
+    m_pending.reset();
+    m_emptied = false;
+    return true;
+}
+
+bool QtClipboard::Empty() {
+    m_pending.reset();
+    m_emptied = true;
+    return true;
+}
+
+bool QtClipboard::Place(std::string_view text, bool sensitive) {
+    auto data = std::make_unique<QMimeData>();
+    data->setText(ToQt(text));
+    if (sensitive) {
+        // Klipper, KeePassXC and other clipboard histories keep no copy of such content.
+        data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    }
+    m_pending = std::move(data);
+    return true;
+}
+
+bool QtClipboard::Close() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (m_pending) {
+        clipboard->setMimeData(m_pending.release(), QClipboard::Clipboard);
+    } else if (m_emptied) {
+        clipboard->clear(QClipboard::Clipboard);
+    }
+    m_emptied = false;
+    return true;
+}
+
+QtPlatform::QtPlatform(std::string executablePath) : m_executablePath(std::move(executablePath)) {}
+
+std::unique_ptr<DialogHost> QtPlatform::CreateHost(CDialog& dialog, DialogHost* owner) {
+    return std::make_unique<QtDialogHost>(*this, dialog, static_cast<QtDialogHost*>(owner));
+}
+
+int QtPlatform::AppMessageBox(DialogHost* owner, std::string_view caption, std::string_view text,
+                              unsigned type) {
+    return ShowMessageBox(WindowOf(owner), caption, text, type);
+}
+
+void QtPlatform::Start(const CommandLine& commandLine) {
+    const QString program = commandLine.program == "explorer" ? QString::fromLatin1(kOpener)
+                                                              : ToQt(commandLine.program);
+    QProcess::startDetached(program, {ToQt(commandLine.argument)});  // no shell, never waited for
+}
+
+bool QtPlatform::ShowHelp(DialogHost*, const std::string& helpFile, unsigned) {
+    // The opener takes no help context: it shows the file from its start.
+    return QProcess::startDetached(QString::fromLatin1(kOpener), {ToQt(helpFile)});
+}
+
+IconHandle QtPlatform::LoadIcon(int resourceId) {
+    m_icons.push_back(Icon(resourceId));
+    return static_cast<IconHandle>(m_icons.size());
+}
+
+QIcon QtPlatform::Icon(int resourceId) const {
+    if (resourceId == IDR_MAINFRAME) {
+        return QIcon(QStringLiteral(":/lockvane/sitelist.ico"));  // all nine images
+    }
+    return {};
+}
+
+QIcon QtPlatform::IconOf(IconHandle handle) const {
+    if (handle <= 0 || static_cast<std::size_t>(handle) > m_icons.size()) {
+        return {};
+    }
+    return m_icons[static_cast<std::size_t>(handle) - 1];
+}
+
+std::string QtPlatform::ExecutablePath() {
+    if (!m_executablePath.empty()) {
+        return m_executablePath;
+    }
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.string();
+}
+
+}  // namespace lv::qt

@@ -1,0 +1,51 @@
+#pragma once
+// The Qt backend's services: windows, message boxes, the clipboard, starting programs
+// through the desktop's opener, and the icons built into the program.
+
+#include <QIcon>
+#include <QMimeData>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace lv::qt {
+
+// The CLIPBOARD selection. Nothing there is touched until Close hands over the new content.
+class QtClipboard : public Clipboard {
+public:
+    bool Open(DialogHost* owner) override;
+    bool Empty() override;
+    bool Place(std::string_view text, bool sensitive) override;
+    bool Close() override;
+
+private:
+    std::unique_ptr<QMimeData> m_pending;
+    bool m_emptied = false;
+};
+
+class QtPlatform : public Platform {
+public:
+    // executablePath stands in for the running program's path where it is given.
+    explicit QtPlatform(std::string executablePath = {});
+
+    std::unique_ptr<DialogHost> CreateHost(CDialog& dialog, DialogHost* owner) override;
+    int AppMessageBox(DialogHost* owner, std::string_view caption, std::string_view text,
+                      unsigned type) override;
+    Clipboard& GetClipboard() override { return m_clipboard; }
+    void Start(const CommandLine& commandLine) override;
+    bool ShowHelp(DialogHost* owner, const std::string& helpFile, unsigned context) override;
+    IconHandle LoadIcon(int resourceId) override;
+    std::string ExecutablePath() override;
+
+    QIcon Icon(int resourceId) const;
+    QIcon IconOf(IconHandle handle) const;
+
+private:
+    QtClipboard m_clipboard;
+    std::vector<QIcon> m_icons;  // a handle is an index + 1
+    std::string m_executablePath;
+};
+
+}  // namespace lv::qt
