@@ -74,17 +74,19 @@ EntryList::Entry& EntryList::FindOrCreateEntry(std::string_view text) {
 
 int EntryList::InsertRow(std::string_view text) {
     const std::size_t at = UpperBound(text);
+    if (m_rows.size() == m_rows.capacity()) {
+        // Grown ahead, doubling: nothing may fail once an entry has moved into the rows.
+        m_rows.reserve(std::max<std::size_t>(16, m_rows.capacity() * 2));
+    }
     Entry* entry = nullptr;
     if (at > 0 && m_rows[at - 1]->text == text) {
         entry = m_rows[at - 1];
     } else if (auto it = m_detached.find(std::string(text)); it != m_detached.end()) {
-        m_rows.reserve(m_rows.size() + 1);  // nothing may fail once the entry has moved
         entry = it->second.release();
         m_detached.erase(it);
     } else {
         auto fresh = std::make_unique<Entry>();
         fresh->text = text;
-        m_rows.reserve(m_rows.size() + 1);
         entry = fresh.release();
     }
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), entry);

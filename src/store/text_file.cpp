@@ -31,6 +31,8 @@ bool TextReader::Fill() {
     m_hash.Update(m_buffer.data(), n);
     m_pos = 0;
     m_end = n;
+    const void* sub = std::memchr(m_buffer.data(), kEndOfFile, n);
+    m_textEnd = sub ? static_cast<std::size_t>(static_cast<const char*>(sub) - m_buffer.data()) : n;
     m_atEof = n == 0;
     return n > 0;
 }
@@ -40,14 +42,21 @@ bool TextReader::ReadString(std::string& line) {
     bool took = false;
     bool cut = false;  // a NUL ended the text; the rest of the line is dropped
     for (;;) {
-        if (m_ended || (m_pos == m_end && !Fill())) {
+        if (m_ended) {
             return took;
         }
-        const char* begin = m_buffer.data() + m_pos;
-        std::size_t avail = m_end - m_pos;
-        if (const void* sub = std::memchr(begin, kEndOfFile, avail)) {
-            avail = static_cast<std::size_t>(static_cast<const char*>(sub) - begin);
+        if (m_pos == m_textEnd) {
+            if (m_textEnd < m_end) {  // at a 0x1A
+                m_ended = true;
+                return took;
+            }
+            if (!Fill()) {
+                return took;
+            }
+            continue;
         }
+        const char* begin = m_buffer.data() + m_pos;
+        const std::size_t avail = m_textEnd - m_pos;
         const char* nl = static_cast<const char*>(std::memchr(begin, '\n', avail));
         const std::size_t len = nl ? static_cast<std::size_t>(nl - begin) : avail;
         if (!cut) {
@@ -65,10 +74,6 @@ bool TextReader::ReadString(std::string& line) {
                 line.pop_back();  // CR LF is one line end
             }
             return true;
-        }
-        if (m_pos < m_end) {  // stopped at 0x1A
-            m_ended = true;
-            return took;
         }
     }
 }

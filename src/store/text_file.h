@@ -32,8 +32,9 @@ private:
     ContentHash m_hash;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
-    bool m_atEof = false;  // the file has no more bytes
-    bool m_ended = false;  // a 0x1A was met: the text has ended
+    std::size_t m_textEnd = 0;  // m_end, or the first 0x1A in the buffer
+    bool m_atEof = false;       // the file has no more bytes
+    bool m_ended = false;       // a 0x1A was met: the text has ended
 };
 
 class TextWriter {
