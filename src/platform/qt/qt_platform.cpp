@@ -2,8 +2,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QPixmap>
 #include <QProcess>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "platform/qt/dialog_host.h"
@@ -85,10 +88,27 @@ IconHandle QtPlatform::LoadIcon(int resourceId) {
 }
 
 QIcon QtPlatform::Icon(int resourceId) const {
-    if (resourceId == IDR_MAINFRAME) {
-        return QIcon(QStringLiteral(":/lockvane/sitelist.ico"));  // all nine images
+    if (resourceId != IDR_MAINFRAME) {
+        return {};
     }
-    return {};
+    // QIcon's own reading of a file keeps one size of an icon file; this keeps every size,
+    // each in its deepest colours.
+    QImageReader reader(QStringLiteral(":/lockvane/sitelist.ico"));
+    std::map<std::pair<int, int>, std::pair<int, QImage>> best;
+    for (int i = 0; i < reader.imageCount(); ++i) {
+        reader.jumpToImage(i);
+        const QImage image = reader.read();
+        const int depth = image.text(QStringLiteral("_q_icoOrigDepth")).toInt();
+        auto& slot = best[{image.width(), image.height()}];
+        if (!image.isNull() && (slot.second.isNull() || depth > slot.first)) {
+            slot = {depth, image};
+        }
+    }
+    QIcon icon;
+    for (const auto& [size, entry] : best) {
+        icon.addPixmap(QPixmap::fromImage(entry.second));
+    }
+    return icon;
 }
 
 QIcon QtPlatform::IconOf(IconHandle handle) const {
