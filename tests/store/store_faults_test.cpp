@@ -50,25 +50,6 @@ void AddRows(EntryList& list, int count, const std::string& tag) {
     }
 }
 
-// The same rows as a file, in the order made.
-std::string RecordBytes(int count, const std::string& tag) {
-    std::string bytes;
-    for (int i = 0; i < count; ++i) {
-        bytes += "https://www.site-" + tag + "-" + std::to_string(i) +
-                 ".example.com/login\r\nuser" + std::to_string(i) + "\r\npw-" +
-                 std::to_string(i * 7919) + "\r\n";
-    }
-    return bytes;
-}
-
-// Large files in one read: the byte-wise helper is slow on an unoptimised build.
-std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(fs::file_size(path), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
-
 std::set<std::string> NamesIn(const fs::path& dir) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) {
@@ -409,6 +390,25 @@ INSTANTIATE_TEST_SUITE_P(Faults, ReadOnlyDirTest,
                          ::testing::Values(ReadOnlyCase{"ReadOnlyTmpfs", false},
                                            ReadOnlyCase{"ReadOnlyBindMount", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same rows as a file, in the order made.
+std::string RecordBytes(int count, const std::string& tag) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes += "https://www.site-" + tag + "-" + std::to_string(i) +
+                 ".example.com/login\r\nuser" + std::to_string(i) + "\r\npw-" +
+                 std::to_string(i * 7919) + "\r\n";
+    }
+    return bytes;
+}
+
+// Large files in one read: the byte-wise helper is slow on an unoptimised build.
+std::string ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(fs::file_size(path), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
 
 // Runs a save in a child process, killed after killAfter if given. Returns the child's exit
 // code, or -1 when the kill came before the save finished.
