@@ -163,12 +163,19 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
 }
 
 void Activate(HWND window) {
+    // Keys go where the X server's focus is: wait until the window manager has given it to
+    // this window and Wine has taken the window to the foreground.
     HWND top = GetAncestor(window, GA_ROOT);
-    if (GetForegroundWindow() == top) {
+    const std::string id = std::to_string(XWindowOf(top));
+    auto active = [&] {
+        return GetForegroundWindow() == top &&
+               UnixOutput("/usr/bin/xdotool getwindowfocus 2>/dev/null") == id + "\n";
+    };
+    if (active()) {
         return;
     }
-    RunUnix({"/usr/bin/xdotool", "windowactivate", std::to_string(XWindowOf(top))});
-    WaitUntil([&] { return GetForegroundWindow() == top; }, 5000);
+    RunUnix({"/usr/bin/xdotool", "windowactivate", id});
+    WaitUntil(active, 5000);
 }
 
 void Click(HWND window) {
@@ -249,11 +256,12 @@ HWND FocusOf(HWND window) {
     return info.hwndFocus;
 }
 
-Box OwnedBox(HWND owner, int timeoutMs) {
+Box OwnedBox(HWND owner, const std::string& caption, int timeoutMs) {
     struct Search {
         HWND owner;
+        const std::string& caption;
         HWND found;
-    } search{owner, nullptr};
+    } search{owner, caption, nullptr};
     WaitUntil(
         [&] {
             search.found = nullptr;
@@ -261,7 +269,8 @@ Box OwnedBox(HWND owner, int timeoutMs) {
                 [](HWND window, LPARAM param) -> BOOL {
                     auto* s = reinterpret_cast<Search*>(param);
                     if (GetWindow(window, GW_OWNER) == s->owner && IsWindowVisible(window) &&
-                        ClassOf(window) == "#32770") {
+                        ClassOf(window) == "#32770" &&
+                        (s->caption.empty() || TextOf(window) == s->caption)) {
                         s->found = window;
                         return FALSE;
                     }
@@ -287,6 +296,39 @@ Box OwnedBox(HWND owner, int timeoutMs) {
         }
     }
     return box;
+}
+
+std::vector<std::string> ChildTexts(HWND dialog) {
+    std::vector<std::string> texts;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        texts.push_back(TextOf(child));
+    }
+    return texts;
+}
+
+bool WaitMenu() {
+    return WaitUntil([] {
+        bool shown = false;
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                if (IsWindowVisible(window) && ClassOf(window) == "#32768") {
+                    *reinterpret_cast<bool*>(param) = true;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&shown));
+        return shown;
+    });
+}
+
+void ClickCloseBox(HWND window) {
+    // Openbox draws the close box at the right end of the title bar, which Wine counts in.
+    Activate(window);
+    RECT r{};
+    GetWindowRect(window, &r);
+    ClickAt(r.right - 12, r.top + 10);
 }
 
 void Dismiss(const Box& box) {

@@ -60,8 +60,15 @@ struct Box {
     std::string text;
     bool icon = false;
 };
-// The visible dialog that owner owns, once one is up; hwnd is null when none came.
-Box OwnedBox(HWND owner, int timeoutMs = 10000);
+// The visible dialog that owner owns, once one is up, with that caption if one is given;
+// hwnd is null when none came.
+Box OwnedBox(HWND owner, const std::string& caption = "", int timeoutMs = 10000);
+// The texts of a dialog's controls, in order.
+std::vector<std::string> ChildTexts(HWND dialog);
+// A visible popup menu, such as the system menu, once one is up.
+bool WaitMenu();
+// The window manager's close box of a top-level window.
+void ClickCloseBox(HWND window);
 // Closes a message box with Enter, and waits until it is gone.
 void Dismiss(const Box& box);
 

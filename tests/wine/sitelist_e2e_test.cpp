@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "desktop.h"
+#include "platform/win32/handles.h"
 #include "resource.h"
 
 namespace lv::e2e {
@@ -29,8 +33,9 @@ protected:
     explicit SitelistTest(const std::string& store = kStore) : m_store(store) {}
 
     void SetUp() override {
-        m_app = std::make_unique<Sitelist>(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        m_app = std::make_unique<Sitelist>(name);
         m_app->WriteStore(m_store);
     }
     void StartApp() { ASSERT_TRUE(m_app->Start()) << "no window came up"; }
@@ -71,6 +76,17 @@ private:
     std::unique_ptr<Sitelist> m_app;
 };
 
+const std::vector<std::string> kHints = {kUrlHint, kUserNameHint, kPasswordHint};
+
+std::string Record(const std::string& url, const std::string& user, const std::string& password) {
+    return url + "\r\n" + user + "\r\n" + password + "\r\n";
+}
+const std::string kBank = Record("https://bank.example.com", "bob", "pw-bank");
+const std::string kForum = Record("HTTPS://Forum.example.net", "fred", "pw-forum");
+const std::string kMail = Record("https://mail.example.org work", "mia", "pw-mail");
+
+const std::string kSortedStore = kBank + kForum + kMail;
+
 const std::vector<std::string> kSortedRows = {
     "https://bank.example.com", "HTTPS://Forum.example.net", "https://mail.example.org work"};
 
@@ -78,7 +94,7 @@ TEST_F(SitelistTest, OpensWithSortedRowsRowZeroHighlightedAndTheHints) {
     StartApp();
     EXPECT_EQ(Rows(List()), kSortedRows);
     EXPECT_EQ(CurSel(List()), 0);
-    EXPECT_EQ(Fields(), (std::vector<std::string>{kUrlHint, kUserNameHint, kPasswordHint}));
+    EXPECT_EQ(Fields(), kHints);
     EXPECT_EQ(FocusOf(Main()), Item(IDC_URL));
     EXPECT_FALSE(Masked(Item(IDC_PASSWORD))) << "the hint is no secret";
     // Wine hands the icon that WM_SETICON set to the window manager.
@@ -101,6 +117,356 @@ TEST_F(SitelistTest, SelectingARowShowsItsEntryMasked) {
     Key(List(), "Up");
     EXPECT_TRUE(WaitFields({"HTTPS://Forum.example.net", "fred", "pw-forum"}));
     EXPECT_EQ(CurSel(List()), 1);
+}
+
+TEST_F(SitelistTest, WithoutAStoreFileTheListIsEmptyAndTheFileIsMade) {
+    DeleteFileA(WinPath(App().StorePath()).c_str());
+    StartApp();
+    EXPECT_TRUE(Rows(List()).empty());
+    EXPECT_EQ(CurSel(List()), LB_ERR);
+    EXPECT_EQ(Fields(), kHints);
+    EXPECT_NE(GetFileAttributesA(WinPath(App().StorePath()).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(App().Store(), "");
+}
+
+TEST_F(SitelistTest, AddInsertsInSortOrderAndEnterAddsWithTheDefaults) {
+    StartApp();
+    Fill("https://c.example.com", "carl", "pw-c");
+    Press(IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return Rows(List()).size() == 4; }));
+    EXPECT_EQ(Rows(List())[1], "https://c.example.com");
+    EXPECT_EQ(CurSel(List()), 1);
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"https://c.example.com", "carl", "pw-c"}));
+
+    // Enter in a field is Add as well, and the window stays open.
+    Fill("https://zz.example.com", "", "");
+    Key(Item(IDC_PASSWORD), "Return");
+    ASSERT_TRUE(WaitUntil([&] { return Rows(List()).size() == 5; }));
+    EXPECT_EQ(CurSel(List()), 4);
+    EXPECT_TRUE(App().Running());
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"https://zz.example.com", "", ""}));
+
+    EXPECT_EQ(StoreAfterExit(),
+              kBank + Record("https://c.example.com", "carl", "pw-c") + kForum + kMail +
+                  Record("https://zz.example.com", "nonamed_user", "no_password"));
+}
+
+struct Refusal {
+    const char* name;
+    int button;
+    std::string url;
+    std::string message;
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
+class RefusalTest : public SitelistTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusalTest, ShowsItsMessageAndChangesNothing) {
+    const Refusal& r = GetParam();
+    StartApp();
+    if (r.url != kUrlHint) {
+        TypeInto(Item(IDC_URL), r.url);
+    }
+    Press(r.button);
+    const Box box = TakeBox();
+    ASSERT_NE(box.hwnd, nullptr) << "no box";
+    EXPECT_EQ(box.caption, "Attention!");
+    EXPECT_EQ(box.text, r.message);
+    EXPECT_FALSE(box.icon);
+    EXPECT_EQ(Rows(List()), kSortedRows);
+    EXPECT_EQ(CurSel(List()), 0);
+    EXPECT_EQ(StoreAfterExit(), kSortedStore);
+}
+
+const std::string kSelectToEdit = "Select URL in List Box and then edit it in bottom URL field";
+const std::string kSelectToDelete = "Select URL in List Box and then press Delete little button";
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RefusalTest,
+    ::testing::Values(
+        Refusal{"AddHint", IDOK, kUrlHint, "You try add help string! Why?"},
+        Refusal{"AddEmpty", IDOK, "", "It is impossible to add empty string!"},
+        Refusal{"EditEmpty", IDC_EDIT_ENTRY, "", kSelectToEdit},
+        Refusal{"EditHint", IDC_EDIT_ENTRY, kUrlHint, kSelectToEdit},
+        Refusal{"DeleteHint", IDC_DELETE_ENTRY, kUrlHint, kSelectToDelete},
+        Refusal{"DeleteEmpty", IDC_DELETE_ENTRY, "", kSelectToDelete},
+        Refusal{"DeleteOnlyABeginning", IDC_DELETE_ENTRY, "https://bank", kSelectToDelete},
+        Refusal{"DeleteOtherCase", IDC_DELETE_ENTRY, "https://BANK.example.com", kSelectToDelete}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SitelistTest, EditReplacesTheSelectedEntryAndMovesARenamedRow) {
+    StartApp();
+    ClickRow(List(), 0);
+    ASSERT_TRUE(WaitFields({"https://bank.example.com", "bob", "pw-bank"}));
+    TypeInto(Item(IDC_PASSWORD), "pw-new");
+    Press(IDC_EDIT_ENTRY);
+    ASSERT_TRUE(WaitUntil([&] { return App().Store() != "x" && Rows(List()) == kSortedRows; }));
+
+    TypeInto(Item(IDC_URL), "https://zoo.example.com");
+    Press(IDC_EDIT_ENTRY);
+    ASSERT_TRUE(WaitUntil([&] {
+        return Rows(List()) == std::vector<std::string>{"HTTPS://Forum.example.net",
+                                                        "https://mail.example.org work",
+                                                        "https://zoo.example.com"};
+    }));
+    EXPECT_EQ(CurSel(List()), 2);
+    EXPECT_EQ(StoreAfterExit(),
+              kForum + kMail + Record("https://zoo.example.com", "bob", "pw-new"));
+}
+
+TEST_F(SitelistTest, DeleteOfTheLastRowSelectsTheRowAboveAndShowsIt) {
+    StartApp();
+    ClickRow(List(), 2);
+    ASSERT_TRUE(WaitFields({"https://mail.example.org work", "mia", "pw-mail"}));
+    Press(IDC_DELETE_ENTRY);
+    ASSERT_TRUE(WaitFields({"HTTPS://Forum.example.net", "fred", "pw-forum"}));
+    EXPECT_EQ(Rows(List()),
+              (std::vector<std::string>{"https://bank.example.com", "HTTPS://Forum.example.net"}));
+    EXPECT_EQ(CurSel(List()), 1);
+    EXPECT_EQ(StoreAfterExit(), kBank + kForum);
+}
+
+TEST_F(SitelistTest, FindVisitsTheMatchingRowsInTurnAndWritesNoField) {
+    StartApp();
+    TypeInto(Item(IDC_URL), "EXAMPLE.");
+    for (int expected : {1, 2, 0, 1}) {
+        Press(IDC_FIND_URL);
+        EXPECT_TRUE(WaitUntil([&] { return CurSel(List()) == expected; })) << expected;
+    }
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"EXAMPLE.", kUserNameHint, kPasswordHint}));
+
+    TypeInto(Item(IDC_URL), "nowhere");
+    Press(IDC_FIND_URL);
+    // Open URL reads the fields after Find has run: its start is the sign that Find is done.
+    Press(IDC_OPEN_URL);
+    ASSERT_TRUE(App().WaitStarted(1));
+    EXPECT_EQ(CurSel(List()), 1);
+    EXPECT_EQ(App().Started()[0], "explorer nowhere");
+}
+
+bool HasSensitiveMarks() {
+    const auto names = ClipboardFormatNames();
+    for (const char* mark :
+         {"ExcludeClipboardContentFromMonitorProcessing", "CanIncludeInClipboardHistory",
+          "CanUploadToCloudClipboard", "Clipboard Viewer Ignore"}) {
+        if (std::find(names.begin(), names.end(), mark) == names.end()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(SitelistTest, UserNameButtonCopiesTheLastExchangedUserName) {
+    StartApp();
+    TypeInto(Item(IDC_USER_NAME), "typed, not exchanged");
+    Press(IDC_COPY_USER_NAME);
+    EXPECT_TRUE(WaitUntil([] { return ClipboardText() == kUserNameHint; }));
+    EXPECT_TRUE(WaitUntil([] { return XClipboardText() == kUserNameHint; }));
+    EXPECT_TRUE(HasSensitiveMarks());
+
+    ClickRow(List(), 1);
+    ASSERT_TRUE(WaitFields({"HTTPS://Forum.example.net", "fred", "pw-forum"}));
+    Press(IDC_COPY_USER_NAME);
+    EXPECT_TRUE(WaitUntil([] { return XClipboardText() == "fred"; }));
+}
+
+TEST_F(SitelistTest, OpenUrlStartsExplorerOnTheAddressAndCopiesThePassword) {
+    StartApp();
+    ClickRow(List(), 2);
+    ASSERT_TRUE(WaitFields({"https://mail.example.org work", "mia", "pw-mail"}));
+    Press(IDC_OPEN_URL);
+    ASSERT_TRUE(App().WaitStarted(1));
+    EXPECT_EQ(App().Started()[0], "explorer https://mail.example.org");
+    EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "pw-mail"; }));
+    EXPECT_TRUE(WaitUntil([] { return XClipboardText() == "pw-mail"; }));
+    EXPECT_TRUE(HasSensitiveMarks());
+
+    // A blank first leaves no address; the typed password goes on the clipboard.
+    TypeInto(Item(IDC_URL), " https://x.example.com");
+    TypeInto(Item(IDC_PASSWORD), "");
+    Press(IDC_OPEN_URL);
+    ASSERT_TRUE(App().WaitStarted(2));
+    EXPECT_EQ(App().Started()[1], "explorer ");
+    EXPECT_TRUE(WaitUntil([] { return ClipboardText().empty(); }));
+}
+
+TEST_F(SitelistTest, ClipboardHeldByAnotherProgramGivesErrorOpenAfterTheStart) {
+    StartApp();
+    win32::ClipboardSession held;
+    ASSERT_TRUE(WaitUntil([&] { return held.Open(nullptr); }));
+    Press(IDC_OPEN_URL);
+    const Box box = TakeBox();
+    ASSERT_NE(box.hwnd, nullptr) << "no box";
+    EXPECT_EQ(box.caption, "sitelist");
+    EXPECT_EQ(box.text, "Error Open");
+    EXPECT_TRUE(box.icon);
+    ASSERT_TRUE(App().WaitStarted(1));
+    EXPECT_EQ(App().Started()[0], "explorer Type");
+}
+
+class AboutTest : public SitelistTest {
+protected:
+    // Opens the About box as a user does: Alt+Space, then its item, the last of the menu.
+    Box OpenAbout() {
+        Key(Main(), "alt+space");
+        EXPECT_TRUE(WaitMenu()) << "no system menu";
+        Screenshot(Main(), "system-menu");
+        RunUnix({"/usr/bin/xdotool", "key", "Up", "Return"});
+        return OwnedBox(Main(), "About Lockvane");
+    }
+};
+
+TEST_F(AboutTest, ComesFromTheSystemMenuAndItsButtonStartsTheMakerPage) {
+    StartApp();
+    const Box about = OpenAbout();
+    ASSERT_NE(about.hwnd, nullptr) << "no About box";
+    const auto texts = ChildTexts(about.hwnd);
+    for (const std::string& text :
+         {std::string("Lockvane Version 2006.06"), std::string(LV_MAKER_NOTICE), std::string("OK"),
+          std::string("Freeware from " LV_MAKER_NAME), kAboutText}) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    }
+    Screenshot(about.hwnd, "about-box");
+
+    Click(GetDlgItem(about.hwnd, IDC_MAKER_PAGE));
+    Click(GetDlgItem(about.hwnd, IDC_MAKER_PAGE));
+    ASSERT_TRUE(App().WaitStarted(2));
+    EXPECT_EQ(App().Started(),
+              (std::vector<std::string>{"explorer " LV_MAKER_PAGE, "explorer " LV_MAKER_PAGE}));
+    EXPECT_TRUE(IsWindowVisible(about.hwnd));
+}
+
+struct AboutClosing {
+    const char* name;
+    std::function<void(HWND)> close;
+};
+
+void PrintTo(const AboutClosing& c, std::ostream* os) { *os << c.name; }
+
+class AboutClosingTest : public AboutTest, public ::testing::WithParamInterface<AboutClosing> {};
+
+TEST_P(AboutClosingTest, EndsTheBoxAndNothingElse) {
+    StartApp();
+    const Box about = OpenAbout();
+    ASSERT_NE(about.hwnd, nullptr) << "no About box";
+    GetParam().close(about.hwnd);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about.hwnd); }));
+    EXPECT_TRUE(App().Running());
+    EXPECT_TRUE(App().Started().empty());
+    EXPECT_EQ(StoreAfterExit(), kSortedStore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, AboutClosingTest,
+    ::testing::Values(AboutClosing{"Ok", [](HWND box) { Click(GetDlgItem(box, IDOK)); }},
+                      AboutClosing{"Escape", [](HWND box) { Key(box, "Escape"); }},
+                      AboutClosing{"CloseBox", [](HWND box) { ClickCloseBox(box); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AboutTest, F1AsksTheHelpViewerForTheAboutBoxContext) {
+    App().AddHelpViewer(true);
+    StartApp();
+    const Box about = OpenAbout();
+    ASSERT_NE(about.hwnd, nullptr) << "no About box";
+    Key(about.hwnd, "F1");
+    ASSERT_TRUE(App().WaitStarted(1));
+    EXPECT_EQ(App().Started()[0], "help 1 0x20064 " + WinPath(App().Dir() + "/sitelist.HLP"));
+    EXPECT_EQ(OwnedBox(Main(), "sitelist", 1000).hwnd, nullptr);
+}
+
+TEST_F(AboutTest, F1WithoutAHelpViewerSaysSo) {
+    App().AddHelpViewer(false);
+    StartApp();
+    const Box about = OpenAbout();
+    ASSERT_NE(about.hwnd, nullptr) << "no About box";
+    Key(about.hwnd, "F1");
+    const Box box = OwnedBox(Main(), "sitelist");
+    ASSERT_NE(box.hwnd, nullptr) << "no box";
+    EXPECT_EQ(box.text, "Failed to launch help.");
+    EXPECT_TRUE(box.icon);
+    Dismiss(box);
+}
+
+TEST_F(SitelistTest, F1InTheMainWindowShowsTheHelpTextWhereverTheFocusIs) {
+    StartApp();
+    auto expectHelp = [&](int focused) {
+        EXPECT_TRUE(WaitUntil([&] { return FocusOf(Main()) == Item(focused); })) << focused;
+        Key(Main(), "F1");
+        const Box box = TakeBox();
+        ASSERT_NE(box.hwnd, nullptr) << "no box with the focus on " << focused;
+        EXPECT_EQ(box.caption, "Help");
+        EXPECT_EQ(box.text, kAboutText);
+        EXPECT_FALSE(box.icon);
+    };
+    expectHelp(IDC_URL);
+    ClickRow(List(), 1);
+    expectHelp(IDC_URL_LIST);
+    Click(Item(IDC_PASSWORD));
+    Key(Main(), "Tab");
+    expectHelp(IDOK);
+    EXPECT_EQ(Rows(List()), kSortedRows);
+}
+
+struct Closing {
+    const char* name;
+    std::function<void(HWND main)> close;
+};
+
+void PrintTo(const Closing& c, std::ostream* os) { *os << c.name; }
+
+class ClosingTest : public SitelistTest, public ::testing::WithParamInterface<Closing> {};
+
+TEST_P(ClosingTest, SavesTheListAndEndsTheProgram) {
+    StartApp();
+    Fill("https://c.example.com", "carl", "pw-c");
+    Press(IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return Rows(List()).size() == 4; }));
+    TypeInto(Item(IDC_URL), "https://typed.example.com");  // never added, so never saved
+    GetParam().close(Main());
+    ASSERT_TRUE(App().WaitExit()) << "still running";
+    EXPECT_EQ(App().Store(),
+              kBank + Record("https://c.example.com", "carl", "pw-c") + kForum + kMail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ClosingTest,
+    ::testing::Values(Closing{"Escape", [](HWND main) { Key(main, "Escape"); }},
+                      Closing{"ExitButton", [](HWND main) { Click(GetDlgItem(main, IDCANCEL)); }},
+                      Closing{"AltX", [](HWND main) { Key(main, "alt+x"); }},
+                      Closing{"CloseBox", [](HWND main) { ClickCloseBox(main); }},
+                      Closing{"AltF4", [](HWND main) { Key(main, "alt+F4"); }},
+                      Closing{"SystemMenuClose",
+                              [](HWND main) {
+                                  Key(main, "alt+space");
+                                  WaitMenu();
+                                  RunUnix({"/usr/bin/xdotool", "key", "c"});
+                              }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SitelistTest, SaveWhileAnotherProgramHoldsTheFileFailsAndTheWindowStays) {
+    StartApp();
+    Fill("https://c.example.com", "carl", "pw-c");
+    Press(IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return Rows(List()).size() == 4; }));
+    {
+        win32::UniqueHandle held(CreateFileA(WinPath(App().StorePath()).c_str(), GENERIC_READ, 0,
+                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                             nullptr));
+        ASSERT_NE(held.Get(), INVALID_HANDLE_VALUE);
+        Key(Main(), "Escape");
+        const Box box = TakeBox();
+        ASSERT_NE(box.hwnd, nullptr) << "no box";
+        EXPECT_EQ(box.caption, "sitelist");
+        EXPECT_NE(box.text.find(WinPath(App().StorePath())), std::string::npos) << box.text;
+        EXPECT_TRUE(box.icon);
+        EXPECT_TRUE(App().Running());
+    }
+    EXPECT_EQ(App().Store(), kStore);
+    EXPECT_EQ(UnixOutput("ls '" + App().Dir() + "' | grep -c tmp"), "0\n")
+        << "a temporary file stayed";
+    EXPECT_EQ(StoreAfterExit(),
+              kBank + Record("https://c.example.com", "carl", "pw-c") + kForum + kMail);
 }
 
 }  // namespace
