@@ -5,6 +5,85 @@
 #include <utility>
 
 namespace lv {
+namespace {
+
+// A hint that memory will be read soon; rows in sort order reach entries in load order.
+inline void Prefetch(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+template <typename Entry>
+struct SortKey {
+    std::uint64_t prefix = 0;
+    Entry* entry = nullptr;
+};
+
+// Fetches the entry eight keys on and the text of the one four keys on, so that a walk in
+// key order overlaps its cache misses.
+template <typename Entry>
+void FetchAhead(const std::vector<SortKey<Entry>>& keys, std::size_t i) {
+    if (i + 8 < keys.size()) {
+        Prefetch(keys[i + 8].entry);
+        Prefetch(reinterpret_cast<const char*>(keys[i + 8].entry) + 64);
+    }
+    if (i + 4 < keys.size()) {
+        Prefetch(keys[i + 4].entry->text.data());
+    }
+}
+
+// Orders keys by their entries' texts, and entries of one text by file position, which
+// rowCount holds until the load finishes.
+template <typename Entry>
+void SortByText(std::vector<SortKey<Entry>>& keys, const Collator& collator) {
+    const auto byTextThenPlace = [&collator](const SortKey<Entry>& a, const SortKey<Entry>& b) {
+        const int c = collator.Compare(a.entry->text, b.entry->text);
+        return c != 0 ? c < 0 : a.entry->rowCount < b.entry->rowCount;
+    };
+    const auto at = [&keys](std::size_t i) {
+        return keys.begin() + static_cast<std::ptrdiff_t>(i);
+    };
+    if (!collator.HasPrefixKey()) {
+        std::sort(keys.begin(), keys.end(), byTextThenPlace);
+        return;
+    }
+    // Eight folded bytes at a time; only keys that tie go on to the next eight bytes.
+    struct Run {
+        std::size_t begin, end, offset;
+    };
+    std::vector<Run> todo{{0, keys.size(), 0}};
+    while (!todo.empty()) {
+        const Run run = todo.back();
+        todo.pop_back();
+        for (std::size_t i = run.begin; i < run.end; ++i) {
+            FetchAhead(keys, i);
+            const std::string_view text = keys[i].entry->text;
+            keys[i].prefix = Collator::PrefixKey(text.substr(std::min(run.offset, text.size())));
+        }
+        std::sort(at(run.begin), at(run.end), [](const SortKey<Entry>& a, const SortKey<Entry>& b) {
+            return a.prefix < b.prefix;
+        });
+        for (std::size_t i = run.begin; i < run.end;) {
+            std::size_t j = i + 1;
+            while (j < run.end && keys[j].prefix == keys[i].prefix) {
+                ++j;
+            }
+            if (j - i > 1) {
+                if (keys[i].entry->text.size() <= run.offset + 8) {
+                    std::sort(at(i), at(j), byTextThenPlace);  // equal but for letter case
+                } else {
+                    todo.push_back({i, j, run.offset + 8});
+                }
+            }
+            i = j;
+        }
+    }
+}
+
+}  // namespace
 
 EntryList::EntryList(const Collator& collator) : m_collator(collator) {}
 
@@ -166,7 +245,7 @@ void EntryList::Loader::Add(std::string url, std::string userName, std::string p
     entry->values[0] = std::move(userName);
     entry->values[1] = std::move(password);
     entry->has[0] = entry->has[1] = true;
-    entry->rowCount = 1;
+    entry->rowCount = static_cast<std::int32_t>(m_list.m_rows.size());  // its place, until Finish
     m_list.m_rows.push_back(entry.get());
     entry.release();
 }
@@ -174,45 +253,27 @@ void EntryList::Loader::Add(std::string url, std::string userName, std::string p
 void EntryList::Loader::Finish() {
     m_finished = true;
     auto& rows = m_list.m_rows;
-    const Collator& collator = m_list.m_collator;
-    // Sort by (order, file position): among records of one text the last is the one kept.
-    struct Key {
-        std::uint64_t prefix;
-        std::uint32_t seq;
-    };
-    std::vector<Key> keys(rows.size());
-    const bool usePrefix = collator.HasPrefixKey();
+    std::vector<SortKey<Entry>> keys(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        keys[i] = {usePrefix ? Collator::PrefixKey(rows[i]->text) : 0,
-                   static_cast<std::uint32_t>(i)};
+        keys[i].entry = rows[i];
     }
-    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        if (a.prefix != b.prefix) {
-            return a.prefix < b.prefix;
-        }
-        const int c = collator.Compare(rows[a.seq]->text, rows[b.seq]->text);
-        return c != 0 ? c < 0 : a.seq < b.seq;
-    });
-    std::vector<Entry*> sorted(rows.size());
+    SortByText(keys, m_list.m_collator);
+    // Rows of one text share the pair of its last record, which sorts last among them.
+    Entry* run = nullptr;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        sorted[i] = rows[keys[i].seq];
-    }
-    std::vector<Key>().swap(keys);
-    // Rows of one text share the pair of its last record.
-    for (std::size_t begin = 0; begin < sorted.size();) {
-        std::size_t end = begin + 1;
-        while (end < sorted.size() && sorted[end]->text == sorted[begin]->text) {
-            ++end;
+        FetchAhead(keys, i);
+        Entry* entry = keys[i].entry;
+        if (run != nullptr && entry->text == run->text) {
+            std::swap(run->values, entry->values);
+            std::swap(run->has, entry->has);
+            delete entry;
+            ++run->rowCount;
+        } else {
+            run = entry;
+            run->rowCount = 1;
         }
-        Entry* last = sorted[end - 1];
-        last->rowCount = static_cast<std::int32_t>(end - begin);
-        for (std::size_t i = begin; i + 1 < end; ++i) {
-            delete sorted[i];
-            sorted[i] = last;
-        }
-        begin = end;
+        rows[i] = run;
     }
-    rows.swap(sorted);
 }
 
 }  // namespace lv

@@ -1,0 +1,236 @@
+// Load, save, FindRow and InsertRow on store files of 10 k, 100 k and 1 M records, and the
+// peak memory of a load.
+//
+//   store_bench --make-files DIR     writes DIR/<records>/sitelist.txt for each size
+//   store_bench --peak-load DIR      loads DIR/sitelist.txt once and prints its peak memory
+//   store_bench [benchmark flags]    runs the benchmarks on the files under $LV_BENCH_DIR
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "store/store.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int kSizes[] = {10'000, 100'000, 1'000'000};
+
+const char* const kWords[] = {
+    "acme",   "bank",   "mail",  "shop",   "news",  "cloud", "git",    "forum", "wiki",
+    "pay",    "book",   "trip",  "photo",  "music", "game",  "learn",  "city",  "home",
+    "energy", "health", "jobs",  "market", "media", "tax",   "secure", "my",    "online",
+    "north",  "blue",   "green", "rapid",  "star",  "post",  "data",   "net",   "store"};
+const char* const kSchemes[] = {"https://", "https://www.", "http://", "www.", ""};
+const char* const kTlds[] = {".com", ".org", ".de", ".net", ".co.uk", ".fr", ".io"};
+const char* const kPaths[] = {"", "", "/login", "/account", "/signin"};
+const char* const kComments[] = {"work", "home", "old account", "shared", "2nd"};
+const char* const kMailHosts[] = {"@mail.com", "@web.de", "@post.net", "", ""};
+
+template <typename T, std::size_t N>
+const T& Pick(std::mt19937_64& random, const T (&items)[N]) {
+    return items[random() % N];
+}
+
+// A URL as users type them: with and without scheme, path and comment.
+std::string RandomUrl(std::mt19937_64& random) {
+    std::string url = Pick(random, kSchemes);
+    url += Pick(random, kWords);
+    url += Pick(random, kWords);
+    url += std::to_string(random() % 100000);
+    url += Pick(random, kTlds);
+    url += Pick(random, kPaths);
+    if (random() % 10 < 3) {
+        url += ' ';
+        url += Pick(random, kComments);
+    }
+    return url;
+}
+
+std::string RandomRecord(std::mt19937_64& random) {
+    static const char kPasswordChars[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#%&*+-=?@_";
+    std::string record = RandomUrl(random) + "\r\n";
+    record += Pick(random, kWords);
+    record += '.';
+    record += Pick(random, kWords);
+    record += std::to_string(random() % 1000);
+    record += Pick(random, kMailHosts);
+    record += "\r\n";
+    for (std::size_t n = 14 + random() % 9; n > 0; --n) {
+        record += kPasswordChars[random() % (sizeof kPasswordChars - 1)];
+    }
+    record += "\r\n";
+    return record;
+}
+
+fs::path DataDir() {
+    const char* dir = std::getenv("LV_BENCH_DIR");
+    return dir ? fs::path(dir) : fs::temp_directory_path() / "lockvane-bench";
+}
+
+fs::path SourceDir(int records) { return DataDir() / std::to_string(records); }
+
+void MakeFiles(const fs::path& dir) {
+    for (int records : kSizes) {
+        fs::create_directories(dir / std::to_string(records));
+        std::ofstream out(dir / std::to_string(records) / lv::kStoreFileName, std::ios::binary);
+        std::mt19937_64 random(records);
+        std::uint64_t bytes = 0;
+        for (int i = 0; i < records; ++i) {
+            const std::string record = RandomRecord(random);
+            bytes += record.size();
+            out << record;
+        }
+        std::printf("%d records, %.1f bytes a record\n", records, double(bytes) / records);
+    }
+}
+
+// The working directory for the store while it lives.
+class InDir {
+public:
+    explicit InDir(const fs::path& dir) : m_previous(fs::current_path()) {
+        fs::create_directories(dir);
+        fs::current_path(dir);
+    }
+    ~InDir() { fs::current_path(m_previous); }
+
+private:
+    fs::path m_previous;
+};
+
+std::unique_ptr<lv::EntryList> Load(int records) {
+    InDir in(SourceDir(records));
+    auto list = std::make_unique<lv::EntryList>();
+    lv::StoreFile file;
+    lv::LoadStore(*list, file);
+    return list;
+}
+
+void BM_Load(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    InDir in(SourceDir(records));
+    for (auto _ : state) {
+        auto list = std::make_unique<lv::EntryList>();
+        lv::StoreFile file;
+        lv::LoadStore(*list, file);
+        state.PauseTiming();
+        list.reset();
+        malloc_trim(0);  // the program loads once, into a fresh heap: so does each round here
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(fs::file_size(lv::kStoreFileName)));
+}
+
+// The real save: a new file, flushed, synced and renamed over the old one.
+void BM_Save(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    auto list = Load(records);
+    InDir in(DataDir() / ("save-" + std::to_string(records)));
+    lv::StoreFile file;
+    for (auto _ : state) {
+        lv::SaveStore(*list, file);
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(fs::file_size(lv::kStoreFileName)));
+}
+
+void BM_FindRow(benchmark::State& state) {
+    auto list = Load(static_cast<int>(state.range(0)));
+    std::mt19937_64 random(7);
+    std::vector<std::string> wanted;
+    for (int i = 0; i < 1024; ++i) {
+        wanted.push_back(list->RowText(static_cast<int>(random() % list->GetRowCount())));
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(list->FindRow(wanted[i++ & 1023]));
+    }
+}
+
+// A thousand new rows into the loaded list: it grows by at most a tenth.
+void BM_InsertRow(benchmark::State& state) {
+    auto list = Load(static_cast<int>(state.range(0)));
+    std::mt19937_64 random(11);
+    std::vector<std::string> urls;
+    for (int i = 0; i < 1000; ++i) {
+        urls.push_back(RandomUrl(random));
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(list->InsertRow(urls[i++]));
+    }
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int records : kSizes) {
+        b->Arg(records);
+    }
+}
+
+BENCHMARK(BM_Load)
+    ->Apply(Sizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Save)
+    ->Apply(Sizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FindRow)->Apply(Sizes)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_InsertRow)->Apply(Sizes)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
+long MaxRssBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss * 1024L;
+}
+
+int PeakLoad(const fs::path& dir) {
+    const long before = MaxRssBytes();
+    InDir in(dir);
+    lv::EntryList list;
+    lv::StoreFile file;
+    const auto start = std::chrono::steady_clock::now();
+    lv::LoadStore(list, file);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    const long peak = MaxRssBytes();
+    const auto size = static_cast<long>(fs::file_size(lv::kStoreFileName));
+    std::printf("rows %d file_bytes %ld peak_rss_bytes %ld rss_before_load %ld load_ms %.0f\n",
+                list.GetRowCount(), size, peak, before, took.count());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");  // as the program does: the user's collation
+    if (argc == 3 && std::strcmp(argv[1], "--make-files") == 0) {
+        MakeFiles(argv[2]);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--peak-load") == 0) {
+        return PeakLoad(argv[2]);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
