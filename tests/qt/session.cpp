@@ -103,19 +103,20 @@ void Session::Run(const std::function<void()>& body) {
     });
     watchdog.start();
 
-    QTimer::singleShot(0, [&] {
-        QWidget* main = Main();
-        if (main != nullptr && QTest::qWaitForWindowExposed(main)) {
-            body();
-        } else {
-            QTest::qFail("the main window did not show", __FILE__, __LINE__);
-        }
-        if (Main() != nullptr) {
-            m_forced = true;
-            while (ForceCloseTop()) {
-            }
-        }
-    });
+    // The body starts once the main window runs its loop: boxes of the start-up come first.
+    OnModal start([](QWidget* w) { return w == Main(); },
+                  [&](QWidget* main) {
+                      if (QTest::qWaitForWindowExposed(main)) {
+                          body();
+                      } else {
+                          QTest::qFail("the main window did not show", __FILE__, __LINE__);
+                      }
+                      if (Main() != nullptr) {
+                          m_forced = true;
+                          while (ForceCloseTop()) {
+                          }
+                      }
+                  });
 
     lv::CLockvaneApp app;
     lv::AfxWinMain();

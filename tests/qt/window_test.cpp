@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
@@ -117,6 +119,7 @@ private slots:
     void closing_data();
     void closing();
     void closeRefused();
+    void fileErrorBoxes();
     void bytesSurvive_data();
     void bytesSurvive();
     void noDisplay_data();
@@ -815,6 +818,30 @@ void WindowTest::closeRefused() {
     });
     QVERIFY(session.EndedByProgram());
     QCOMPARE(session.StoreFile(), kThree);
+}
+
+// A store that cannot be read: the framework's box with the stop icon while the window opens,
+// then at exit the window's own box, and the window closes without writing.
+void WindowTest::fileErrorBoxes() {
+    Session session(QByteArray{});
+    QVERIFY(QDir(session.Dir()).mkdir("sitelist.txt"));
+    BoxAnswer loadBox;  // shows before the window does
+    session.Run([&] {
+        QVERIFY(loadBox.Seen());
+        QCOMPARE(loadBox.caption, "sitelist");
+        QCOMPARE(loadBox.icon, QMessageBox::Critical);
+        QCOMPARE(loadBox.buttons, QMessageBox::Ok);
+        QVERIFY2(loadBox.text.contains(session.Dir() + "/sitelist.txt"), qPrintable(loadBox.text));
+        QCOMPARE(Rows(), QStringList{});
+        BoxAnswer exitBox;
+        Key(Qt::Key_Escape);
+        QVERIFY(exitBox.Seen());
+        QCOMPARE(exitBox.caption, "Attention!");
+        QCOMPARE(exitBox.icon, QMessageBox::NoIcon);
+        QTRY_VERIFY(Main() == nullptr);
+    });
+    QVERIFY(session.EndedByProgram());
+    QVERIFY(QFileInfo(session.Dir() + "/sitelist.txt").isDir());
 }
 
 void WindowTest::bytesSurvive_data() {
