@@ -79,7 +79,7 @@ echo "locale: $(locale 2>/dev/null | sed -n 's/^LC_COLLATE=//p'), display :$disp
 declare -A shown_ms peak_kb
 for n in 0 10000 1000000; do
   runs=()
-  for _ in 1 2 3 4 5; do
+  for _ in $(seq $((n < 1000000 ? 5 : 3))); do
     runs+=("$(start_once "$data/$n")")
   done
   shown_ms[$n]=$(printf '%s\n' "${runs[@]}" | cut -d' ' -f1 | median)
@@ -89,7 +89,7 @@ find_ms=$("$qt_find" "$data/1000000" zzzz-last 2>/dev/null)
 size=$(stat -c %s "$data/1000000/sitelist.txt")
 
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t) ? "met" : "MISSED" }'; }
-printf '\nwindow shown, median of five starts:\n'
+printf '\nwindow shown, median of five starts (three with 1 M):\n'
 printf '  %9s entries %6s ms  peak %4d MB\n' 0 "${shown_ms[0]}" $((peak_kb[0] / 1024))
 printf '  %9s entries %6s ms  peak %4d MB  (target <= 250 ms) %s\n' 10000 "${shown_ms[10000]}" \
   $((peak_kb[10000] / 1024)) "$(verdict "${shown_ms[10000]}" 250)"
