@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 namespace lv {
@@ -22,17 +24,37 @@ struct SortKey {
     Entry* entry = nullptr;
 };
 
-// Fetches the entry eight keys on and the text of the one four keys on, so that a walk in
-// key order overlaps its cache misses.
+// Fetches the entry eight places on, and the text of the one four places on, so that a walk
+// in sort order overlaps its cache misses.
+template <typename Entry>
+void FetchAhead(Entry* const* entries, std::size_t count, std::size_t i) {
+    if (i + 8 < count) {
+        Prefetch(entries[i + 8]);
+        Prefetch(reinterpret_cast<const char*>(entries[i + 8]) + sizeof(Entry) - 1);
+    }
+    if (i + 4 < count) {
+        Prefetch(entries[i + 4]->text.data());
+        Prefetch(entries[i + 4]->loaded);
+    }
+}
+
 template <typename Entry>
 void FetchAhead(const std::vector<SortKey<Entry>>& keys, std::size_t i) {
     if (i + 8 < keys.size()) {
         Prefetch(keys[i + 8].entry);
-        Prefetch(reinterpret_cast<const char*>(keys[i + 8].entry) + 64);
+        Prefetch(reinterpret_cast<const char*>(keys[i + 8].entry) + sizeof(Entry) - 1);
     }
     if (i + 4 < keys.size()) {
         Prefetch(keys[i + 4].entry->text.data());
     }
+}
+
+constexpr std::size_t kPoolBlock = 1 << 20;
+
+std::uint32_t LengthAt(const char* at) {
+    std::uint32_t length;
+    std::memcpy(&length, at, sizeof length);
+    return length;
 }
 
 // Orders keys by their entries' texts, and entries of one text by file position, which
@@ -105,10 +127,69 @@ const std::string& EntryList::RowText(int index) const {
     return m_rows.at(static_cast<std::size_t>(index))->text;
 }
 
+bool EntryList::Has(const Entry& entry, int field) {
+    return entry.loaded != nullptr || (entry.values && entry.values->has[field]);
+}
+
+std::string_view EntryList::View(const Entry& entry, int field) {
+    if (entry.loaded != nullptr) {
+        const std::uint32_t userLength = LengthAt(entry.loaded);
+        const char* bytes = entry.loaded + 2 * sizeof(std::uint32_t);
+        return field == 0 ? std::string_view(bytes, userLength)
+                          : std::string_view(bytes + userLength, LengthAt(entry.loaded + 4));
+    }
+    if (entry.values && entry.values->has[field]) {
+        return entry.values->text[field];
+    }
+    return {};
+}
+
+EntryList::Values& EntryList::Unpack(Entry& entry) {
+    if (!entry.values) {
+        auto values = std::make_unique<Values>();
+        if (entry.loaded != nullptr) {
+            values->text[0] = View(entry, 0);
+            values->text[1] = View(entry, 1);
+            values->has[0] = values->has[1] = true;
+        }
+        entry.values = std::move(values);
+        entry.loaded = nullptr;
+    }
+    return *entry.values;
+}
+
+const char* EntryList::Keep(std::string_view userName, std::string_view password) {
+    const std::size_t need = 2 * sizeof(std::uint32_t) + userName.size() + password.size();
+    if (m_pool.empty() || m_poolSize - m_poolUsed < need) {
+        const std::size_t size = std::max(need, kPoolBlock);
+        m_pool.reserve(m_pool.size() + 1);
+        m_pool.emplace_back(new char[size]);
+        m_poolSize = size;
+        m_poolUsed = 0;
+    }
+    char* at = m_pool.back().get() + m_poolUsed;
+    const auto userLength = static_cast<std::uint32_t>(userName.size());
+    const auto passwordLength = static_cast<std::uint32_t>(password.size());
+    std::memcpy(at, &userLength, sizeof userLength);
+    std::memcpy(at + 4, &passwordLength, sizeof passwordLength);
+    std::memcpy(at + 8, userName.data(), userName.size());
+    std::memcpy(at + 8 + userName.size(), password.data(), password.size());
+    m_poolUsed += need;
+    return at;
+}
+
+void EntryList::VisitRecords(RecordVisitor visit, void* context) const {
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        FetchAhead(m_rows.data(), m_rows.size(), i);
+        const Entry& entry = *m_rows[i];
+        visit(context, entry.text, View(entry, 0), View(entry, 1));
+    }
+}
+
 const std::string& EntryList::RowValue(int index, int field) const {
     static const std::string kEmpty;
-    const Entry* entry = m_rows.at(static_cast<std::size_t>(index));
-    return entry->has[field] ? entry->values[field] : kEmpty;
+    Entry* entry = m_rows.at(static_cast<std::size_t>(index));
+    return Has(*entry, field) ? Unpack(*entry).text[field] : kEmpty;
 }
 
 std::size_t EntryList::LowerBound(std::string_view text) const {
@@ -178,7 +259,7 @@ void EntryList::DeleteRow(int index) {
         return;
     }
     Entry* entry = m_rows[static_cast<std::size_t>(index)];
-    if (entry->rowCount == 1 && (entry->has[0] || entry->has[1])) {
+    if (entry->rowCount == 1 && HasAny(*entry)) {
         // Its pair outlives the row, as a map key that no row holds.
         m_detached.emplace(entry->text, std::unique_ptr<Entry>(nullptr));
     }
@@ -190,7 +271,7 @@ void EntryList::ReleaseRow(Entry* entry) {
     if (--entry->rowCount > 0) {
         return;
     }
-    if (entry->has[0] || entry->has[1]) {
+    if (HasAny(*entry)) {
         m_detached[entry->text].reset(entry);  // the slot was made before the erase
     } else {
         delete entry;
@@ -198,31 +279,32 @@ void EntryList::ReleaseRow(Entry* entry) {
 }
 
 void EntryList::ForgetIfUnused(Entry* entry) {
-    if (entry->rowCount == 0 && !entry->has[0] && !entry->has[1]) {
+    if (entry->rowCount == 0 && !HasAny(*entry)) {
         m_detached.erase(entry->text);
     }
 }
 
 std::string& TextMap::operator[](std::string_view key) {
-    auto& entry = m_owner.FindOrCreateEntry(key);
-    entry.has[m_field] = true;
-    return entry.values[m_field];
+    EntryList::Values& values = EntryList::Unpack(m_owner.FindOrCreateEntry(key));
+    values.has[m_field] = true;
+    return values.text[m_field];
 }
 
 bool TextMap::RemoveKey(std::string_view key) {
     auto* entry = m_owner.FindEntry(key);
-    if (entry == nullptr || !entry->has[m_field]) {
+    if (entry == nullptr || !EntryList::Has(*entry, m_field)) {
         return false;
     }
-    entry->has[m_field] = false;
-    entry->values[m_field].clear();
+    EntryList::Values& values = EntryList::Unpack(*entry);
+    values.has[m_field] = false;
+    values.text[m_field].clear();
     m_owner.ForgetIfUnused(entry);
     return true;
 }
 
 bool TextMap::Contains(std::string_view key) const {
     const auto* entry = m_owner.FindEntry(key);
-    return entry != nullptr && entry->has[m_field];
+    return entry != nullptr && EntryList::Has(*entry, m_field);
 }
 
 EntryList::Loader::Loader(EntryList& list) : m_list(list) {
@@ -237,27 +319,34 @@ EntryList::Loader::~Loader() {
         delete entry;
     }
     m_list.m_rows.clear();
+    m_list.m_pool.clear();
 }
 
-void EntryList::Loader::Add(std::string url, std::string userName, std::string password) {
+void EntryList::Loader::Add(std::string url, std::string_view userName, std::string_view password) {
     auto entry = std::make_unique<Entry>();
     entry->text = std::move(url);
-    entry->values[0] = std::move(userName);
-    entry->values[1] = std::move(password);
-    entry->has[0] = entry->has[1] = true;
+    constexpr std::size_t kMaxLength = std::numeric_limits<std::uint32_t>::max();
+    if (userName.size() <= kMaxLength && password.size() <= kMaxLength) {
+        entry->loaded = m_list.Keep(userName, password);
+    } else {
+        Values& values = Unpack(*entry);
+        values.text[0] = userName;
+        values.text[1] = password;
+        values.has[0] = values.has[1] = true;
+    }
     entry->rowCount = static_cast<std::int32_t>(m_list.m_rows.size());  // its place, until Finish
     m_list.m_rows.push_back(entry.get());
     entry.release();
 }
 
 void EntryList::Loader::Finish() {
-    m_finished = true;
     auto& rows = m_list.m_rows;
     std::vector<SortKey<Entry>> keys(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         keys[i].entry = rows[i];
     }
     SortByText(keys, m_list.m_collator);
+    m_finished = true;  // nothing fails from here on
     // Rows of one text share the pair of its last record, which sorts last among them.
     Entry* run = nullptr;
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -265,7 +354,7 @@ void EntryList::Loader::Finish() {
         Entry* entry = keys[i].entry;
         if (run != nullptr && entry->text == run->text) {
             std::swap(run->values, entry->values);
-            std::swap(run->has, entry->has);
+            std::swap(run->loaded, entry->loaded);
             delete entry;
             ++run->rowCount;
         } else {

@@ -16,6 +16,7 @@ namespace lv {
 inline constexpr int kNoRow = -1;  // LB_ERR
 
 class EntryList;
+class StoreFile;
 
 // One of the two string maps: exact, case-sensitive keys; subscript is get-or-create.
 class TextMap {
@@ -64,7 +65,7 @@ public:
         ~Loader();
         Loader(const Loader&) = delete;
         Loader& operator=(const Loader&) = delete;
-        void Add(std::string url, std::string userName, std::string password);
+        void Add(std::string url, std::string_view userName, std::string_view password);
         void Finish();
 
     private:
@@ -74,12 +75,31 @@ public:
 
 private:
     friend class TextMap;
+    friend void SaveStore(const EntryList& entries, StoreFile& file);
+
+    // What the maps hold for a text, made when the maps first touch it.
+    struct Values {
+        std::string text[2];
+        bool has[2] = {false, false};
+    };
     struct Entry {
         std::string text;
-        std::string values[2];
-        bool has[2] = {false, false};
+        std::unique_ptr<Values> values;
+        // Until then a loaded pair stays in m_pool as two 32-bit lengths and the bytes.
+        const char* loaded = nullptr;
         std::int32_t rowCount = 0;
     };
+
+    static bool Has(const Entry& entry, int field);
+    static bool HasAny(const Entry& entry) { return Has(entry, 0) || Has(entry, 1); }
+    static std::string_view View(const Entry& entry, int field);
+    static Values& Unpack(Entry& entry);
+    const char* Keep(std::string_view userName, std::string_view password);
+
+    // Each row's text and pair in row order, without making strings: what the save writes.
+    using RecordVisitor = void (*)(void* context, std::string_view url, std::string_view userName,
+                                   std::string_view password);
+    void VisitRecords(RecordVisitor visit, void* context) const;
 
     const std::string& RowValue(int index, int field) const;
     std::size_t LowerBound(std::string_view text) const;
@@ -93,6 +113,10 @@ private:
     std::vector<Entry*> m_rows;  // rows of one text are adjacent and share one Entry
     // Keys that no row holds: lookups of such texts, and pairs whose rows were deleted.
     std::unordered_map<std::string, std::unique_ptr<Entry>> m_detached;
+    // The loaded pairs, packed; freed with the list.
+    std::vector<std::unique_ptr<char[]>> m_pool;
+    std::size_t m_poolUsed = 0;
+    std::size_t m_poolSize = 0;  // of the last block
 };
 
 }  // namespace lv

@@ -38,29 +38,6 @@ std::uint64_t HashOfFile(const std::string& path, bool& readable) {
     }
 }
 
-inline void Prefetch(const void* address) {
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
-
-// Rows stand in sort order but their texts in load order: fetching a few rows ahead lets the
-// cache misses overlap.
-void FetchRow(const EntryList& entries, int i) {
-    if (i + 4 < entries.GetRowCount()) {
-        const char* entry = reinterpret_cast<const char*>(&entries.RowText(i + 4));
-        Prefetch(entry);
-        Prefetch(entry + 64);
-    }
-    if (i < entries.GetRowCount()) {
-        Prefetch(entries.RowText(i).data());
-        Prefetch(entries.RowUserName(i).data());
-        Prefetch(entries.RowPassword(i).data());
-    }
-}
-
 // Removes the temporary file unless the save got it into place.
 class TempFile {
 public:
@@ -160,15 +137,16 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
     TempFile temp(tempPath);
 
     TextWriter writer(stream, path);
-    for (int i = 0; i < entries.GetRowCount(); ++i) {
-        FetchRow(entries, i + 8);
-        writer.WriteString(entries.RowText(i));
-        writer.WriteString("\n");
-        writer.WriteString(entries.RowUserName(i));
-        writer.WriteString("\n");
-        writer.WriteString(entries.RowPassword(i));
-        writer.WriteString("\n");
-    }
+    entries.VisitRecords(
+        [](void* context, std::string_view url, std::string_view userName,
+           std::string_view password) {
+            auto& out = *static_cast<TextWriter*>(context);
+            for (std::string_view text : {url, userName, password}) {
+                out.WriteString(text);
+                out.WriteString("\n");
+            }
+        },
+        &writer);
     writer.Flush();
     stream.Sync(ec);
     if (!ec) {
