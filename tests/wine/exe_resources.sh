@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Reads the built i686 sitelist.exe: a 32-bit GUI program that imports only Windows' own DLLs
+# and carries its dialogs, string, icon, version block and manifest in their languages.
+#   tests/wine/exe_resources.sh build/win32/src/platform/win32/sitelist.exe
+set -euo pipefail
+exe=$1
+fails=0
+check() {  # check <what> <command...>: the command must succeed
+  local what=$1; shift
+  if "$@" >/dev/null 2>&1; then echo "ok   $what"; else echo "FAIL $what"; fails=$((fails + 1)); fi
+}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+i686-w64-mingw32-objdump -p "$exe" >"$tmp/headers"
+check "PE32 for the i386" grep -q 'file format pei-i386' "$tmp/headers"
+check "optional header PE32" grep -Eq '^Magic[[:space:]]+010b' "$tmp/headers"
+check "GUI subsystem" grep -Eq '^Subsystem[[:space:]]+00000002' "$tmp/headers"
+
+# Windows' own DLLs only: no libstdc++, libgcc or winpthread beside the exe.
+sed -n 's/^[[:space:]]*DLL Name: //p' "$tmp/headers" | tr 'A-Z' 'a-z' | sort -u >"$tmp/dlls"
+echo "     imports: $(tr '\n' ' ' <"$tmp/dlls")"
+check "imports at all" test -s "$tmp/dlls"
+check "only Windows DLLs" bash -c "! grep -Evx 'kernel32.dll|user32.dll|gdi32.dll|comctl32.dll|advapi32.dll|shell32.dll|msvcrt.dll' '$tmp/dlls'"
+
+wrestool -l "$exe" >"$tmp/resources"
+has() { grep -q -- "--type=$1 --name=$2 --language=$3 " "$tmp/resources"; }
+check "dialog 102, English (US)" has 5 102 1033
+check "dialog 100, English (US)" has 5 100 1033
+check "string 101 (block 7), English (US)" has 6 7 1033
+check "icon 128, Russian" has 14 128 1049
+check "version block, English (US)" has 16 1 1033
+check "manifest" grep -q -- '--type=24 --name=1 ' "$tmp/resources"
+
+wrestool -x --type=14 --name=128 -o "$tmp/icon.ico" "$exe"
+icotool -l "$tmp/icon.ico" | sed -n 's/.*--width=\([0-9]*\) --height=[0-9]* --bit-depth=\([0-9]*\).*/\1x\2/p' \
+  | tr '\n' ' ' >"$tmp/images"
+echo "     icon images: $(cat "$tmp/images")"
+check "nine icon images" grep -qx '48x4 48x8 48x24 32x4 32x8 32x24 16x4 16x8 16x24 ' "$tmp/images"
+
+wrestool -x --raw --type=16 --name=1 "$exe" >"$tmp/version"
+od -An -tx1 -v "$tmp/version" | tr -d ' \n' >"$tmp/version.hex"
+# VS_FIXEDFILEINFO: signature, structure version, then file and product version 2006.6.0.0.
+check "numeric versions 2006.6.0.0" grep -q 'bd04effe000001000600d607000000000600d60700000000' "$tmp/version.hex"
+check "translation 0x0409, code page 1252" grep -q '0904e404' "$tmp/version.hex"
+strings -el "$tmp/version" >"$tmp/version.strings"
+value() { grep -A1 -x "$1" "$tmp/version.strings" | sed -n 2p; }
+for pair in "Comments=Lockvane 2006.06" "FileDescription=Lockvane 2006.06" \
+  "ProductName=Lockvane 2006.06" "FileVersion=2006.06" "ProductVersion=2006.06" \
+  "InternalName=sitelist.exe" "OriginalFilename=sitelist.exe" "StringFileInfo=040904e4"; do
+  key=${pair%%=*} want=${pair#*=}
+  check "version $key \"$want\"" test "$(value "$key")" = "$want"
+done
+maker=$(sed -n 's/^#define LV_MAKER_NAME "\(.*\)"/\1/p' "$(dirname "$0")/../../res/resource.h")
+notice=$(sed -n 's/^#define LV_MAKER_NOTICE "\(.*\)"/\1/p' "$(dirname "$0")/../../res/resource.h")
+check "version CompanyName is the maker" test "$(value CompanyName)" = "$maker"
+check "version LegalCopyright is the notice" test "$(value LegalCopyright)" = "$notice"
+
+wrestool -x --raw --type=24 --name=1 "$exe" >"$tmp/manifest"
+check "manifest: Common-Controls 6.0.0.0 for X86" grep -Eq \
+  'name="Microsoft.Windows.Common-Controls" version="6.0.0.0" processorArchitecture="X86"' "$tmp/manifest"
+
+if [ "$fails" -ne 0 ]; then
+  echo "$fails check(s) of $exe failed"
+  exit 1
+fi
+echo "all checks of $exe passed"
