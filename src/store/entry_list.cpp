@@ -18,14 +18,8 @@ inline void Prefetch(const void* address) {
 #endif
 }
 
-template <typename Entry>
-struct SortKey {
-    std::uint64_t prefix = 0;
-    Entry* entry = nullptr;
-};
-
 // Fetches the entry eight places on, and the text of the one four places on, so that a walk
-// in sort order overlaps its cache misses.
+// in row order overlaps its cache misses.
 template <typename Entry>
 void FetchAhead(Entry* const* entries, std::size_t count, std::size_t i) {
     if (i + 8 < count) {
@@ -38,17 +32,6 @@ void FetchAhead(Entry* const* entries, std::size_t count, std::size_t i) {
     }
 }
 
-template <typename Entry>
-void FetchAhead(const std::vector<SortKey<Entry>>& keys, std::size_t i) {
-    if (i + 8 < keys.size()) {
-        Prefetch(keys[i + 8].entry);
-        Prefetch(reinterpret_cast<const char*>(keys[i + 8].entry) + sizeof(Entry) - 1);
-    }
-    if (i + 4 < keys.size()) {
-        Prefetch(keys[i + 4].entry->text.data());
-    }
-}
-
 constexpr std::size_t kPoolBlock = 1 << 20;
 
 std::uint32_t LengthAt(const char* at) {
@@ -57,51 +40,130 @@ std::uint32_t LengthAt(const char* at) {
     return length;
 }
 
-// Orders keys by their entries' texts, and entries of one text by file position, which
-// rowCount holds until the load finishes.
+// An entry with sixteen folded bytes of its text from some offset on.
+template <typename Entry>
+struct SortKey {
+    std::uint64_t prefix[2];
+    Entry* entry;
+};
+
+template <typename Entry>
+void SetPrefix(SortKey<Entry>& key, std::size_t offset) {
+    const std::string_view text = key.entry->text;
+    const std::string_view rest = text.substr(std::min(offset, text.size()));
+    key.prefix[0] = Collator::PrefixKey(rest);
+    key.prefix[1] = Collator::PrefixKey(rest.substr(std::min<std::size_t>(8, rest.size())));
+}
+
+struct Run {
+    std::size_t begin, end;
+};
+
+// The places of a list of runs, one after the other.
+class RunCursor {
+public:
+    explicit RunCursor(const std::vector<Run>& runs)
+        : m_runs(runs), m_pos(runs.empty() ? 0 : runs[0].begin) {}
+    bool Valid() const { return m_run < m_runs.size(); }
+    std::size_t operator*() const { return m_pos; }
+    void Next() {
+        if (++m_pos == m_runs[m_run].end && ++m_run < m_runs.size()) {
+            m_pos = m_runs[m_run].begin;
+        }
+    }
+
+private:
+    const std::vector<Run>& m_runs;
+    std::size_t m_run = 0;
+    std::size_t m_pos;
+};
+
+// The next sixteen bytes for every key of the runs; two walks ahead fetch entries and texts.
+template <typename Entry>
+void SetPrefixes(std::vector<SortKey<Entry>>& keys, const std::vector<Run>& runs,
+                 std::size_t offset) {
+    RunCursor entryAhead(runs), textAhead(runs), at(runs);
+    for (int i = 0; i < 16 && entryAhead.Valid(); ++i, entryAhead.Next()) {
+        Prefetch(keys[*entryAhead].entry);
+    }
+    for (int i = 0; i < 8 && textAhead.Valid(); ++i) {
+        textAhead.Next();
+    }
+    for (; at.Valid(); at.Next()) {
+        if (entryAhead.Valid()) {
+            Prefetch(keys[*entryAhead].entry);
+            Prefetch(reinterpret_cast<const char*>(keys[*entryAhead].entry) + sizeof(Entry) - 1);
+            entryAhead.Next();
+        }
+        if (textAhead.Valid()) {
+            Prefetch(keys[*textAhead].entry->text.data());
+            textAhead.Next();
+        }
+        SetPrefix(keys[*at], offset);
+    }
+}
+
+// Keys whose texts are equal but for letter case: the full order, records of one text in
+// file order. The last record of a text keeps its entry for all their rows; the others get a
+// rowCount of 0, for Finish to delete.
+template <typename Entry>
+void SettleTies(SortKey<Entry>* first, SortKey<Entry>* last, const Collator& collator) {
+    std::sort(first, last, [&collator](const SortKey<Entry>& a, const SortKey<Entry>& b) {
+        const int c = collator.Compare(a.entry->text, b.entry->text);
+        return c != 0 ? c < 0 : a.entry->place < b.entry->place;
+    });
+    for (SortKey<Entry>* group = first; group != last;) {
+        SortKey<Entry>* end = group + 1;
+        while (end != last && end->entry->text == group->entry->text) {
+            ++end;
+        }
+        Entry* kept = (end - 1)->entry;
+        kept->rowCount = static_cast<std::int32_t>(end - group);
+        for (SortKey<Entry>* key = group; key + 1 != end; ++key) {
+            key->entry->rowCount = 0;
+            key->entry = kept;
+        }
+        group = end;
+    }
+}
+
+// Sorts the keys by text. Sixteen folded bytes at a time: the first round reads the texts in
+// load order, later rounds only those of keys that still tie.
 template <typename Entry>
 void SortByText(std::vector<SortKey<Entry>>& keys, const Collator& collator) {
-    const auto byTextThenPlace = [&collator](const SortKey<Entry>& a, const SortKey<Entry>& b) {
-        const int c = collator.Compare(a.entry->text, b.entry->text);
-        return c != 0 ? c < 0 : a.entry->rowCount < b.entry->rowCount;
-    };
-    const auto at = [&keys](std::size_t i) {
-        return keys.begin() + static_cast<std::ptrdiff_t>(i);
-    };
+    SortKey<Entry>* const base = keys.data();
     if (!collator.HasPrefixKey()) {
-        std::sort(keys.begin(), keys.end(), byTextThenPlace);
+        SettleTies(base, base + keys.size(), collator);
         return;
     }
-    // Eight folded bytes at a time; only keys that tie go on to the next eight bytes.
-    struct Run {
-        std::size_t begin, end, offset;
+    const auto less = [](const SortKey<Entry>& a, const SortKey<Entry>& b) {
+        return a.prefix[0] != b.prefix[0] ? a.prefix[0] < b.prefix[0] : a.prefix[1] < b.prefix[1];
     };
-    std::vector<Run> todo{{0, keys.size(), 0}};
-    while (!todo.empty()) {
-        const Run run = todo.back();
-        todo.pop_back();
-        for (std::size_t i = run.begin; i < run.end; ++i) {
-            FetchAhead(keys, i);
-            const std::string_view text = keys[i].entry->text;
-            keys[i].prefix = Collator::PrefixKey(text.substr(std::min(run.offset, text.size())));
+    for (SortKey<Entry>& key : keys) {
+        SetPrefix(key, 0);
+    }
+    std::vector<Run> runs{{0, keys.size()}}, next;
+    for (std::size_t offset = 0; !runs.empty(); offset += 16) {
+        if (offset > 0) {
+            SetPrefixes(keys, runs, offset);
         }
-        std::sort(at(run.begin), at(run.end), [](const SortKey<Entry>& a, const SortKey<Entry>& b) {
-            return a.prefix < b.prefix;
-        });
-        for (std::size_t i = run.begin; i < run.end;) {
-            std::size_t j = i + 1;
-            while (j < run.end && keys[j].prefix == keys[i].prefix) {
-                ++j;
-            }
-            if (j - i > 1) {
-                if (keys[i].entry->text.size() <= run.offset + 8) {
-                    std::sort(at(i), at(j), byTextThenPlace);  // equal but for letter case
-                } else {
-                    todo.push_back({i, j, run.offset + 8});
+        next.clear();
+        for (const Run& run : runs) {
+            std::sort(base + run.begin, base + run.end, less);
+            for (std::size_t i = run.begin; i < run.end;) {
+                std::size_t j = i + 1;
+                while (j < run.end && !less(keys[i], keys[j])) {
+                    ++j;
                 }
+                if (j - i > 1 && (keys[i].prefix[1] & 0xFF) == 0) {
+                    SettleTies(base + i, base + j, collator);  // the texts end in these bytes
+                } else if (j - i > 1) {
+                    next.push_back({i, j});
+                }
+                i = j;
             }
-            i = j;
         }
+        runs.swap(next);
     }
 }
 
@@ -334,7 +396,8 @@ void EntryList::Loader::Add(std::string url, std::string_view userName, std::str
         values.text[1] = password;
         values.has[0] = values.has[1] = true;
     }
-    entry->rowCount = static_cast<std::int32_t>(m_list.m_rows.size());  // its place, until Finish
+    entry->rowCount = 1;
+    entry->place = static_cast<std::uint32_t>(m_list.m_rows.size());
     m_list.m_rows.push_back(entry.get());
     entry.release();
 }
@@ -347,21 +410,13 @@ void EntryList::Loader::Finish() {
     }
     SortByText(keys, m_list.m_collator);
     m_finished = true;  // nothing fails from here on
-    // Rows of one text share the pair of its last record, which sorts last among them.
-    Entry* run = nullptr;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        FetchAhead(keys, i);
-        Entry* entry = keys[i].entry;
-        if (run != nullptr && entry->text == run->text) {
-            std::swap(run->values, entry->values);
-            std::swap(run->loaded, entry->loaded);
-            delete entry;
-            ++run->rowCount;
-        } else {
-            run = entry;
-            run->rowCount = 1;
+    for (Entry* entry : rows) {
+        if (entry->rowCount == 0) {
+            delete entry;  // a later record of its text took its rows
         }
-        rows[i] = run;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        rows[i] = keys[i].entry;
     }
 }
 

@@ -88,6 +88,7 @@ private:
         // Until then a loaded pair stays in m_pool as two 32-bit lengths and the bytes.
         const char* loaded = nullptr;
         std::int32_t rowCount = 0;
+        std::uint32_t place = 0;  // of its record in the file, while a load sorts
     };
 
     static bool Has(const Entry& entry, int field);

@@ -112,10 +112,8 @@ void LoadStore(EntryList& entries, StoreFile& file) {
         while (reader.ReadString(url) && !url.empty()) {
             reader.ReadString(userName);
             reader.ReadString(password);
-            loader.Add(std::move(url), std::move(userName), std::move(password));
-            url = std::string();
-            userName = std::string();
-            password = std::string();
+            loader.Add(std::move(url), userName, password);
+            url = std::string();  // moved into the list
         }
         loader.Finish();
         file.m_unreadContent = reader.RestHoldsContent();
