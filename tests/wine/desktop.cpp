@@ -111,7 +111,8 @@ int RunUnix(const std::vector<std::string>& argv) {
     // in a file when the program is done.
     std::string command;
     for (const auto& arg : argv) {
-        command += (command.empty() ? "" : " ") + ShellQuote(arg);
+        command += command.empty() ? "" : " ";
+        command += ShellQuote(arg);
     }
     const std::string done = WorkDir() + "/done-" + UniqueName();
     const std::string script =
@@ -370,7 +371,7 @@ std::vector<std::string> ClipboardFormatNames() {
         if (GetClipboardFormatNameA(format, name, sizeof name) > 0) {
             names.emplace_back(name);
         } else {
-            names.push_back("#" + std::to_string(format));
+            names.push_back(std::to_string(format));
         }
     }
     return names;
@@ -425,7 +426,8 @@ bool Sitelist::WaitStarted(std::size_t count) const {
 }
 
 bool Sitelist::Start() {
-    std::string command = "\"" + WinPath(m_dir + "/sitelist.exe") + "\"";
+    const std::string exe = WinPath(m_dir + "/sitelist.exe");
+    std::string command = "\"" + exe + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,

@@ -458,7 +458,8 @@ TEST_F(SitelistTest, SaveWhileAnotherProgramHoldsTheFileFailsAndTheWindowStays) 
         const Box box = TakeBox();
         ASSERT_NE(box.hwnd, nullptr) << "no box";
         EXPECT_EQ(box.caption, "sitelist");
-        EXPECT_NE(box.text.find(WinPath(App().StorePath())), std::string::npos) << box.text;
+        EXPECT_EQ(box.text,
+                  "Sharing violation while accessing " + WinPath(App().StorePath()) + ".");
         EXPECT_TRUE(box.icon);
         EXPECT_TRUE(App().Running());
     }
