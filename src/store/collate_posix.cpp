@@ -8,29 +8,45 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <strings.h>
 
 namespace lv {
 namespace {
 
 // Bytes that are no character of the locale keep their place as private code points.
-std::wstring Widen(std::string_view text, bool fold) {
-    std::wstring wide;
-    wide.reserve(text.size());
+void Widen(std::string_view text, std::wstring& wide) {
+    wide.clear();
     std::mbstate_t state{};
     std::size_t i = 0;
     while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {  // ASCII stands for itself
+            wide.push_back(static_cast<wchar_t>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+            ++i;
+            continue;
+        }
         wchar_t wc = 0;
         const std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
         if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0) {
-            wide.push_back(static_cast<wchar_t>(0xF700 + static_cast<unsigned char>(text[i])));
+            wide.push_back(static_cast<wchar_t>(0xF700 + c));
             state = std::mbstate_t{};
             ++i;
             continue;
         }
-        wide.push_back(fold ? static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wc))) : wc);
+        wide.push_back(static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wc))));
         i += n;
     }
-    return wide;
+}
+
+// C.UTF-8 orders by code point, which is the byte order of UTF-8.
+bool IsCodePointOrder(const char* name) {
+    const char* dot = std::strchr(name, '.');
+    if (dot == nullptr ||
+        (std::strncmp(name, "C", static_cast<std::size_t>(dot - name)) != 0 &&
+         std::strncmp(name, "POSIX", static_cast<std::size_t>(dot - name)) != 0)) {
+        return false;
+    }
+    return strcasecmp(dot + 1, "UTF-8") == 0 || strcasecmp(dot + 1, "utf8") == 0;
 }
 
 }  // namespace
@@ -39,11 +55,15 @@ namespace detail {
 
 bool LocaleIsPlainBytes() {
     const char* name = std::setlocale(LC_COLLATE, nullptr);
-    return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
+    return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0 ||
+           IsCodePointOrder(name);
 }
 
 int LocaleCompareIgnoringCase(std::string_view a, std::string_view b) {
-    const int c = std::wcscoll(Widen(a, true).c_str(), Widen(b, true).c_str());
+    thread_local std::wstring wa, wb;  // a sort compares millions of times: no allocations
+    Widen(a, wa);
+    Widen(b, wb);
+    const int c = std::wcscoll(wa.c_str(), wb.c_str());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
