@@ -268,6 +268,19 @@ std::size_t EntryList::UpperBound(std::string_view text) const {
     return static_cast<std::size_t>(it - m_rows.begin());
 }
 
+int EntryList::FirstRowWhere(int begin, int end,
+                             const std::function<bool(const std::string&)>& test) const {
+    const std::size_t count = m_rows.size();
+    const std::size_t last = std::min(static_cast<std::size_t>(std::max(end, 0)), count);
+    for (std::size_t i = static_cast<std::size_t>(std::max(begin, 0)); i < last; ++i) {
+        FetchAhead(m_rows.data(), last, i);
+        if (test(m_rows[i]->text)) {
+            return static_cast<int>(i);
+        }
+    }
+    return kNoRow;
+}
+
 int EntryList::FindRow(std::string_view text) const {
     // Only identical bytes compare equal, so a row of this text sits at the lower bound.
     const std::size_t i = LowerBound(text);

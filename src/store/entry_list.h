@@ -3,6 +3,7 @@
 // URL text, shared by every row of that text.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,6 +51,11 @@ public:
     int InsertRow(std::string_view text);
     void DeleteRow(int index);
     int FindRow(std::string_view text) const;
+
+    // The first row in [begin, end) whose text satisfies test, or kNoRow. It fetches ahead,
+    // so that a search over a million rows is not a million cache misses in a row.
+    int FirstRowWhere(int begin, int end,
+                      const std::function<bool(const std::string&)>& test) const;
 
     // Whether any row holds exactly this text.
     bool HoldsRow(std::string_view text) const { return FindRow(text) != kNoRow; }

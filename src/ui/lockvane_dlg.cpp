@@ -230,23 +230,18 @@ void CLockvaneDlg::OnFindUrl() {
     UpdateData(true);
     const LowerCaser lower;
     const std::string fragment = lower(m_url);
-    const int count = m_entries.GetRowCount();
     std::string row;
-    auto holds = [&](int i) {
-        lower.Into(m_entries.RowText(i), row);
+    auto holds = [&](const std::string& text) {
+        lower.Into(text, row);
         return FindFragment(row, fragment) != std::string::npos;
     };
-    for (int i = m_current + 1; i < count; ++i) {
-        if (holds(i)) {
-            SelectRow(i);
-            return;
-        }
+    const int count = m_entries.GetRowCount();
+    int found = m_entries.FirstRowWhere(m_current + 1, count, holds);
+    if (found == kNoRow) {
+        found = m_entries.FirstRowWhere(0, count, holds);
     }
-    for (int i = 0; i < count; ++i) {
-        if (holds(i)) {
-            SelectRow(i);
-            return;
-        }
+    if (found != kNoRow) {
+        SelectRow(found);
     }
 }
 
