@@ -6,6 +6,7 @@ lv_packages=(
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 mingw-w64-i686-dev mingw-w64-x86-64-dev
   wine64 icoutils
   qt6-base-dev libgl-dev xvfb openbox xdotool xclip x11-utils imagemagick fonts-dejavu-core
+  xdg-utils python3
 )
 
 lv_install_missing() {
@@ -30,6 +31,6 @@ lv_wine_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Making a Wine prefix in $WINEPREFIX"
     "$lv_wine" wineboot -i >/dev/null 2>&1
-    "$lv_wine"server -w 2>/dev/null || wineserver -w
+    /usr/lib/wine/wineserver -w
   fi
 }
