@@ -18,21 +18,22 @@ inline void Prefetch(const void* address) {
 #endif
 }
 
-// Fetches the entry eight places on, and the text of the one four places on, so that a walk
-// in row order overlaps its cache misses.
+// Fetches the entry eight places on with its loaded pair, and the text of the one four places
+// on, so that a walk in row order overlaps its cache misses.
 template <typename Entry>
 void FetchAhead(Entry* const* entries, std::size_t count, std::size_t i) {
     if (i + 8 < count) {
-        Prefetch(entries[i + 8]);
-        Prefetch(reinterpret_cast<const char*>(entries[i + 8]) + sizeof(Entry) - 1);
+        const char* entry = reinterpret_cast<const char*>(entries[i + 8]);
+        Prefetch(entry);
+        Prefetch(entry + 64);
+        Prefetch(entry + 128);  // the end of a loaded pair behind it
     }
     if (i + 4 < count) {
-        Prefetch(entries[i + 4]->text.data());
-        Prefetch(entries[i + 4]->loaded);
+        const std::string& text = entries[i + 4]->text;
+        Prefetch(text.data());
+        Prefetch(text.data() + text.size());
     }
 }
-
-constexpr std::size_t kPoolBlock = 1 << 20;
 
 std::uint32_t LengthAt(const char* at) {
     std::uint32_t length;
@@ -220,26 +221,6 @@ EntryList::Values& EntryList::Unpack(Entry& entry) {
     return *entry.values;
 }
 
-const char* EntryList::Keep(std::string_view userName, std::string_view password) {
-    const std::size_t need = 2 * sizeof(std::uint32_t) + userName.size() + password.size();
-    if (m_pool.empty() || m_poolSize - m_poolUsed < need) {
-        const std::size_t size = std::max(need, kPoolBlock);
-        m_pool.reserve(m_pool.size() + 1);
-        m_pool.emplace_back(new char[size]);
-        m_poolSize = size;
-        m_poolUsed = 0;
-    }
-    char* at = m_pool.back().get() + m_poolUsed;
-    const auto userLength = static_cast<std::uint32_t>(userName.size());
-    const auto passwordLength = static_cast<std::uint32_t>(password.size());
-    std::memcpy(at, &userLength, sizeof userLength);
-    std::memcpy(at + 4, &passwordLength, sizeof passwordLength);
-    std::memcpy(at + 8, userName.data(), userName.size());
-    std::memcpy(at + 8 + userName.size(), password.data(), password.size());
-    m_poolUsed += need;
-    return at;
-}
-
 void EntryList::VisitRecords(RecordVisitor visit, void* context) const {
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         FetchAhead(m_rows.data(), m_rows.size(), i);
@@ -394,21 +375,30 @@ EntryList::Loader::~Loader() {
         delete entry;
     }
     m_list.m_rows.clear();
-    m_list.m_pool.clear();
 }
 
 void EntryList::Loader::Add(std::string url, std::string_view userName, std::string_view password) {
-    auto entry = std::make_unique<Entry>();
-    entry->text = std::move(url);
+    std::unique_ptr<Entry> entry;
     constexpr std::size_t kMaxLength = std::numeric_limits<std::uint32_t>::max();
     if (userName.size() <= kMaxLength && password.size() <= kMaxLength) {
-        entry->loaded = m_list.Keep(userName, password);
+        const std::size_t extra = 2 * sizeof(std::uint32_t) + userName.size() + password.size();
+        entry.reset(new (extra) Entry);
+        char* at = reinterpret_cast<char*>(entry.get()) + sizeof(Entry);
+        const auto userLength = static_cast<std::uint32_t>(userName.size());
+        const auto passwordLength = static_cast<std::uint32_t>(password.size());
+        std::memcpy(at, &userLength, sizeof userLength);
+        std::memcpy(at + 4, &passwordLength, sizeof passwordLength);
+        std::memcpy(at + 8, userName.data(), userName.size());
+        std::memcpy(at + 8 + userName.size(), password.data(), password.size());
+        entry->loaded = at;
     } else {
+        entry = std::make_unique<Entry>();
         Values& values = Unpack(*entry);
         values.text[0] = userName;
         values.text[1] = password;
         values.has[0] = values.has[1] = true;
     }
+    entry->text = std::move(url);
     entry->rowCount = 1;
     entry->place = static_cast<std::uint32_t>(m_list.m_rows.size());
     m_list.m_rows.push_back(entry.get());

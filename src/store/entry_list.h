@@ -91,17 +91,23 @@ private:
     struct Entry {
         std::string text;
         std::unique_ptr<Values> values;
-        // Until then a loaded pair stays in m_pool as two 32-bit lengths and the bytes.
+        // Until then a loaded pair sits right behind the entry: two 32-bit lengths, the bytes.
         const char* loaded = nullptr;
         std::int32_t rowCount = 0;
         std::uint32_t place = 0;  // of its record in the file, while a load sorts
+
+        static void* operator new(std::size_t size) { return ::operator new(size); }
+        // With room for a loaded pair behind the entry.
+        static void* operator new(std::size_t size, std::size_t extra) {
+            return ::operator new(size + extra);
+        }
+        static void operator delete(void* entry) { ::operator delete(entry); }
     };
 
     static bool Has(const Entry& entry, int field);
     static bool HasAny(const Entry& entry) { return Has(entry, 0) || Has(entry, 1); }
     static std::string_view View(const Entry& entry, int field);
     static Values& Unpack(Entry& entry);
-    const char* Keep(std::string_view userName, std::string_view password);
 
     // Each row's text and pair in row order, without making strings: what the save writes.
     using RecordVisitor = void (*)(void* context, std::string_view url, std::string_view userName,
@@ -120,10 +126,6 @@ private:
     std::vector<Entry*> m_rows;  // rows of one text are adjacent and share one Entry
     // Keys that no row holds: lookups of such texts, and pairs whose rows were deleted.
     std::unordered_map<std::string, std::unique_ptr<Entry>> m_detached;
-    // The loaded pairs, packed; freed with the list.
-    std::vector<std::unique_ptr<char[]>> m_pool;
-    std::size_t m_poolUsed = 0;
-    std::size_t m_poolSize = 0;  // of the last block
 };
 
 }  // namespace lv
