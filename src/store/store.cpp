@@ -24,7 +24,7 @@ std::uint64_t HashOfFile(const std::string& path, bool& readable) {
         return 0;
     }
     ContentHash hash;
-    std::vector<char> buffer(1 << 20);
+    std::vector<char> buffer(1 << 16);
     for (;;) {
         const std::size_t n = file.Read(buffer.data(), buffer.size(), ec);
         if (ec) {

@@ -8,7 +8,7 @@
 namespace lv {
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kBufferSize = 1 << 16;  // enough to keep a system call per buffer cheap
 constexpr char kEndOfFile = 0x1A;
 
 }  // namespace
