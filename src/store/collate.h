@@ -7,6 +7,16 @@
 
 namespace lv {
 
+namespace detail {
+// Platform halves: the user's case-insensitive collation (no tie-break), whether the user's
+// locale is a plain byte order, for which the fast path serves, and its sort keys where the
+// platform makes compact ones.
+int LocaleCompareIgnoringCase(std::string_view a, std::string_view b);
+bool LocaleIsPlainBytes();
+bool LocaleHasSortKeys();
+void LocaleSortKey(std::string_view text, std::string& key);
+}  // namespace detail
+
 // Ignores letter case and is one consistent total order: texts that differ only in case
 // sort next to each other, and only identical bytes compare equal.
 class Collator {
@@ -21,6 +31,13 @@ public:
 
     int Compare(std::string_view a, std::string_view b) const;
     bool Less(std::string_view a, std::string_view b) const { return Compare(a, b) < 0; }
+
+    // When true, SortKey gives keys whose byte order is the user's collation, so that a sort
+    // compares each text's key instead of asking the platform every time.
+    bool HasSortKey() const { return m_useLocale && detail::LocaleHasSortKeys(); }
+    static void SortKey(std::string_view text, std::string& key) {
+        detail::LocaleSortKey(text, key);
+    }
 
     // When true, PrefixKey orders texts as Compare does wherever two keys differ.
     bool HasPrefixKey() const { return !m_useLocale; }
@@ -52,12 +69,5 @@ inline std::string LowerCase(std::string_view text) { return LowerCaser()(text);
 
 // Where fragment stands in text, starting at a character boundary; npos when nowhere.
 std::size_t FindFragment(std::string_view text, std::string_view fragment);
-
-namespace detail {
-// Platform halves: the user's case-insensitive collation (no tie-break), and whether the
-// user's locale is a plain byte order, for which the fast path serves.
-int LocaleCompareIgnoringCase(std::string_view a, std::string_view b);
-bool LocaleIsPlainBytes();
-}  // namespace detail
 
 }  // namespace lv

@@ -59,6 +59,11 @@ bool LocaleIsPlainBytes() {
            IsCodePointOrder(name);
 }
 
+// glibc's keys hold every level for every character: far too large for a million rows.
+bool LocaleHasSortKeys() { return false; }
+
+void LocaleSortKey(std::string_view, std::string& key) { key.clear(); }
+
 int LocaleCompareIgnoringCase(std::string_view a, std::string_view b) {
     thread_local std::wstring wa, wb;  // a sort compares millions of times: no allocations
     Widen(a, wa);

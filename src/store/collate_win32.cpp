@@ -9,6 +9,19 @@ namespace detail {
 
 bool LocaleIsPlainBytes() { return false; }
 
+bool LocaleHasSortKeys() { return true; }
+
+// Keys compared as bytes order texts as CompareStringA with the same flags does.
+void LocaleSortKey(std::string_view text, std::string& key) {
+    constexpr DWORD kFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
+    const int n = static_cast<int>(text.size() < INT_MAX ? text.size() : INT_MAX);
+    const int size = LCMapStringA(LOCALE_USER_DEFAULT, kFlags, text.data(), n, nullptr, 0);
+    key.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (size > 0) {
+        LCMapStringA(LOCALE_USER_DEFAULT, kFlags, text.data(), n, key.data(), size);
+    }
+}
+
 int LocaleCompareIgnoringCase(std::string_view a, std::string_view b) {
     const int n = static_cast<int>(a.size() < INT_MAX ? a.size() : INT_MAX);
     const int m = static_cast<int>(b.size() < INT_MAX ? b.size() : INT_MAX);

@@ -59,6 +59,24 @@ TEST(CollatorTest, UserLocaleIsConsistentAndIgnoresCase) {
     EXPECT_EQ(std::abs(pos("b.com") - pos("B.com")), 1);
 }
 
+TEST(CollatorTest, SortKeysOrderTextsAsTheUsersCollationDoes) {
+    const Collator& c = Collator::UserLocale();
+    if (!c.HasSortKey()) {
+        GTEST_SKIP() << "this platform compares texts directly";
+    }
+    const std::vector<std::string> texts = {"b.com", "A.com", "a.com", "B.com",     "c d", "C",
+                                            "ab",    "a-b",   "a b",   "\xe9t\xe9", "Z9",  "z10"};
+    std::string ka, kb;
+    for (const auto& a : texts) {
+        for (const auto& b : texts) {
+            Collator::SortKey(a, ka);
+            Collator::SortKey(b, kb);
+            const int byKey = ka != kb ? (ka < kb ? -1 : 1) : (a < b ? -1 : (a == b ? 0 : 1));
+            EXPECT_EQ(byKey, c.Compare(a, b)) << a << " / " << b;
+        }
+    }
+}
+
 TEST(LowerCaseTest, MapsLettersAndKeepsEveryOtherByte) {
     EXPECT_EQ(LowerCase("HTTPS://Example.COM/Path?Q=1"), "https://example.com/path?q=1");
     EXPECT_EQ(LowerCase(std::string("\xff\x01 tab\t", 7)), std::string("\xff\x01 tab\t", 7));
