@@ -12,9 +12,11 @@ public:
     std::uint64_t Value() const;
 
 private:
-    void Mix(std::uint64_t word);
-    std::uint64_t m_state = 0x9E3779B97F4A7C15ull;
-    std::uint64_t m_pending = 0;
+    static constexpr unsigned kLanes = 4;  // independent chains, mixed a block at a time
+    void MixBlock(const unsigned char* block);
+    std::uint64_t m_lanes[kLanes] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full,
+                                     0x165667B19E3779F9ull, 0x27D4EB2F165667C5ull};
+    unsigned char m_pending[kLanes * 8] = {};
     unsigned m_pendingBytes = 0;
     std::uint64_t m_length = 0;
 };

@@ -1,10 +1,14 @@
 #include "store/entry_list.h"
 
+#include <new>
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <limits>
 #include <utility>
+
+#include "store/os_file.h"
 
 namespace lv {
 namespace {
@@ -81,8 +85,7 @@ private:
 
 // The next sixteen bytes for every key of the runs; two walks ahead fetch entries and texts.
 template <typename Entry>
-void SetPrefixes(std::vector<SortKey<Entry>>& keys, const std::vector<Run>& runs,
-                 std::size_t offset) {
+void SetPrefixes(SortKey<Entry>* keys, const std::vector<Run>& runs, std::size_t offset) {
     RunCursor entryAhead(runs), textAhead(runs), at(runs);
     for (int i = 0; i < 16 && entryAhead.Valid(); ++i, entryAhead.Next()) {
         Prefetch(keys[*entryAhead].entry);
@@ -131,19 +134,19 @@ void SettleTies(SortKey<Entry>* first, SortKey<Entry>* last, const Collator& col
 // Sorts the keys by text. Sixteen folded bytes at a time: the first round reads the texts in
 // load order, later rounds only those of keys that still tie.
 template <typename Entry>
-void SortByText(std::vector<SortKey<Entry>>& keys, const Collator& collator) {
-    SortKey<Entry>* const base = keys.data();
+void SortByText(SortKey<Entry>* const keys, std::size_t count, const Collator& collator) {
+    SortKey<Entry>* const base = keys;
     if (!collator.HasPrefixKey()) {
-        SettleTies(base, base + keys.size(), collator);
+        SettleTies(base, base + count, collator);
         return;
     }
     const auto less = [](const SortKey<Entry>& a, const SortKey<Entry>& b) {
         return a.prefix[0] != b.prefix[0] ? a.prefix[0] < b.prefix[0] : a.prefix[1] < b.prefix[1];
     };
-    for (SortKey<Entry>& key : keys) {
-        SetPrefix(key, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        SetPrefix(keys[i], 0);
     }
-    std::vector<Run> runs{{0, keys.size()}}, next;
+    std::vector<Run> runs{{0, count}}, next;
     for (std::size_t offset = 0; !runs.empty(); offset += 16) {
         if (offset > 0) {
             SetPrefixes(keys, runs, offset);
@@ -169,6 +172,42 @@ void SortByText(std::vector<SortKey<Entry>>& keys, const Collator& collator) {
 }
 
 }  // namespace
+
+// The word in front of an entry: whether delete frees its memory.
+constexpr std::size_t kEntryWord = 8;
+
+void* EntryList::Entry::operator new(std::size_t size) {
+    static_assert(alignof(Entry) <= kEntryWord);
+    char* memory = static_cast<char*>(::operator new(kEntryWord + size));
+    memory[0] = 1;
+    return memory + kEntryWord;
+}
+
+void* EntryList::Entry::operator new(std::size_t size, EntryList& list, std::size_t extra) {
+    const std::size_t need = (kEntryWord + size + extra + kEntryWord - 1) & ~(kEntryWord - 1);
+    if (list.m_blocks.empty() || list.m_blockSize - list.m_blockUsed < need) {
+        // Blocks grow to 16 MB, which the platform may back with large pages.
+        const std::size_t grown =
+            std::min<std::size_t>(std::max<std::size_t>(64 << 10, 2 * list.m_blockSize), 16 << 20);
+        const std::size_t size = std::max(need, grown);
+        list.m_blocks.reserve(list.m_blocks.size() + 1);
+        list.m_blocks.emplace_back(new char[size]);
+        os::AdviseLargeBlock(list.m_blocks.back().get(), size);
+        list.m_blockSize = size;
+        list.m_blockUsed = 0;
+    }
+    char* memory = list.m_blocks.back().get() + list.m_blockUsed;
+    list.m_blockUsed += need;
+    memory[0] = 0;
+    return memory + kEntryWord;
+}
+
+void EntryList::Entry::operator delete(void* entry) {
+    char* memory = static_cast<char*>(entry) - kEntryWord;
+    if (memory[0] != 0) {
+        ::operator delete(memory);
+    }
+}
 
 EntryList::EntryList(const Collator& collator) : m_collator(collator) {}
 
@@ -382,7 +421,7 @@ void EntryList::Loader::Add(std::string url, std::string_view userName, std::str
     constexpr std::size_t kMaxLength = std::numeric_limits<std::uint32_t>::max();
     if (userName.size() <= kMaxLength && password.size() <= kMaxLength) {
         const std::size_t extra = 2 * sizeof(std::uint32_t) + userName.size() + password.size();
-        entry.reset(new (extra) Entry);
+        entry.reset(new (m_list, extra) Entry);
         char* at = reinterpret_cast<char*>(entry.get()) + sizeof(Entry);
         const auto userLength = static_cast<std::uint32_t>(userName.size());
         const auto passwordLength = static_cast<std::uint32_t>(password.size());
@@ -407,18 +446,20 @@ void EntryList::Loader::Add(std::string url, std::string_view userName, std::str
 
 void EntryList::Loader::Finish() {
     auto& rows = m_list.m_rows;
-    std::vector<SortKey<Entry>> keys(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::size_t count = rows.size();
+    std::unique_ptr<SortKey<Entry>[]> keys(new SortKey<Entry>[count]);
+    os::AdviseLargeBlock(keys.get(), count * sizeof(SortKey<Entry>));
+    for (std::size_t i = 0; i < count; ++i) {
         keys[i].entry = rows[i];
     }
-    SortByText(keys, m_list.m_collator);
+    SortByText(keys.get(), count, m_list.m_collator);
     m_finished = true;  // nothing fails from here on
     for (Entry* entry : rows) {
         if (entry->rowCount == 0) {
             delete entry;  // a later record of its text took its rows
         }
     }
-    for (std::size_t i = 0; i < keys.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         rows[i] = keys[i].entry;
     }
 }

@@ -96,12 +96,12 @@ private:
         std::int32_t rowCount = 0;
         std::uint32_t place = 0;  // of its record in the file, while a load sorts
 
-        static void* operator new(std::size_t size) { return ::operator new(size); }
-        // With room for a loaded pair behind the entry.
-        static void* operator new(std::size_t size, std::size_t extra) {
-            return ::operator new(size + extra);
-        }
-        static void operator delete(void* entry) { ::operator delete(entry); }
+        // A word in front of every entry tells delete whether the entry has memory of its
+        // own or lives in one of its list's blocks, which go with the list.
+        static void* operator new(std::size_t size);
+        // In the list's blocks, with room behind for a loaded pair.
+        static void* operator new(std::size_t size, EntryList& list, std::size_t extra);
+        static void operator delete(void* entry);
     };
 
     static bool Has(const Entry& entry, int field);
@@ -124,6 +124,10 @@ private:
 
     const Collator& m_collator;
     std::vector<Entry*> m_rows;  // rows of one text are adjacent and share one Entry
+    // Where loaded entries live: large blocks, filled in load order, freed after every entry.
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::size_t m_blockUsed = 0;
+    std::size_t m_blockSize = 0;
     // Keys that no row holds: lookups of such texts, and pairs whose rows were deleted.
     std::unordered_map<std::string, std::unique_ptr<Entry>> m_detached;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The few file operations that differ between Windows and POSIX. Errors come back as
-// portable std::errc codes.
+// The few file and memory operations that differ between Windows and POSIX. Errors come back
+// as portable std::errc codes.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,5 +53,9 @@ void RemoveFile(const std::string& path) noexcept;
 FileStat StatPath(const std::string& path);
 // The name looked up in the current directory, as a full path.
 std::string FullPath(const std::string& name);
+
+// A hint that a large block of fresh memory is about to be filled: the platform may back it
+// with large pages, which take far fewer faults.
+void AdviseLargeBlock(void* data, std::size_t size) noexcept;
 
 }  // namespace lv::os

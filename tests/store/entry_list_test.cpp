@@ -124,6 +124,22 @@ TEST_F(EntryListTest, LoaderSortsOnceAndTheLastRecordOfATextWins) {
     EXPECT_EQ(list.InsertRow("beta"), 2);
 }
 
+TEST_F(EntryListTest, ALoadedPairOutlivesItsRowsAndTheListFreesItOnce) {
+    {
+        EntryList::Loader loader(list);
+        loader.Add("solo", "u1", "p1");
+        loader.Add("pair", "u2", "p2");
+        loader.Finish();
+    }
+    list.DeleteRow(list.FindRow("solo"));
+    list.DeleteRow(list.FindRow("pair"));
+    EXPECT_EQ(list.GetRowCount(), 0);
+    EXPECT_EQ(list.passwords["solo"], "p1");  // a key that no row holds keeps its value
+    EXPECT_TRUE(list.userNames.RemoveKey("pair"));
+    EXPECT_EQ(list.InsertRow("pair"), 0);
+    EXPECT_EQ(list.RowPassword(0), "p2");
+}
+
 TEST_F(EntryListTest, ALoaderLeftUnfinishedLeavesNoRows) {
     {
         EntryList::Loader loader(list);
