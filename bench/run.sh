@@ -49,4 +49,5 @@ awk -v load="$load" -v save="$save" -v sort_ns="$sort_ns" -v peak="$peak" 'BEGIN
          ratio_save <= 0.3 ? "met" : "MISSED"
   printf "  peak memory of a load %.1f MB = %.2f x the file (target <= 3.00) %s\n",
          p[6] / 1e6, ratio_mem, ratio_mem <= 3 ? "met" : "MISSED"
+  printf "  (that load, the first of a fresh process: %.0f ms)\n", p[10]
 }'

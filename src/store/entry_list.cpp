@@ -22,18 +22,18 @@ inline void Prefetch(const void* address) {
 #endif
 }
 
-// Fetches the entry eight places on with its loaded pair, and the text of the one four places
-// on, so that a walk in row order overlaps its cache misses.
+// Fetches the entry 32 places on with its loaded pair, and the text of the one 16 places on,
+// so that a walk in row order overlaps its cache misses.
 template <typename Entry>
 void FetchAhead(Entry* const* entries, std::size_t count, std::size_t i) {
-    if (i + 8 < count) {
-        const char* entry = reinterpret_cast<const char*>(entries[i + 8]);
+    if (i + 32 < count) {
+        const char* entry = reinterpret_cast<const char*>(entries[i + 32]);
         Prefetch(entry);
         Prefetch(entry + 64);
         Prefetch(entry + 128);  // the end of a loaded pair behind it
     }
-    if (i + 4 < count) {
-        const std::string& text = entries[i + 4]->text;
+    if (i + 16 < count) {
+        const std::string& text = entries[i + 16]->text;
         Prefetch(text.data());
         Prefetch(text.data() + text.size());
     }
