@@ -53,8 +53,10 @@ hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
 min=$(sed -n 's/.*minimum size: //p' <<<"$hints")
 max=$(sed -n 's/.*maximum size: //p' <<<"$hints")
 [ -n "$min" ] && [ "$min" = "$max" ] || fail "the window is not of fixed size: $hints"
-xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (16 x 16)' || fail "no 16 x 16 window icon"
-xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "no 48 x 48 window icon"
+# The window manager may see the window before the icon property lands.
+icon_has() { xprop -id "$wid" _NET_WM_ICON | grep -q "Icon ($1)"; }
+wait_for icon_has '16 x 16' || fail "no 16 x 16 window icon: $(xprop -id "$wid" _NET_WM_ICON | head -c 300)"
+wait_for icon_has '48 x 48' || fail "no 48 x 48 window icon"
 xprop -id "$wid" WM_TRANSIENT_FOR | grep -q 'not found' || fail "the window has an owner: no taskbar entry"
 
 xdotool windowactivate --sync "$wid"
