@@ -107,24 +107,7 @@ void TextWriter::Put(const char* data, std::size_t size) {
     }
 }
 
-void TextWriter::WriteString(std::string_view text) {
-    if (text.empty()) {
-        return;
-    }
-    // A save writes millions of short texts and line ends: those that fit go straight in.
-    char* free = m_buffer.data() + m_used;
-    const std::size_t room = m_buffer.size() - m_used;
-    if (text.size() == 1 && text[0] == '\n' && room >= 2) {
-        free[0] = '\r';
-        free[1] = '\n';
-        m_used += 2;
-        return;
-    }
-    if (text.size() <= room && std::memchr(text.data(), '\n', text.size()) == nullptr) {
-        std::memcpy(free, text.data(), text.size());
-        m_used += text.size();
-        return;
-    }
+void TextWriter::WriteInPieces(std::string_view text) {
     while (!text.empty()) {
         const auto nl = text.find('\n');
         Put(text.data(), nl == std::string_view::npos ? text.size() : nl);

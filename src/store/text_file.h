@@ -3,6 +3,7 @@
 // and written line feeds become CR LF.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,13 +42,28 @@ class TextWriter {
 public:
     TextWriter(os::File& file, std::string path);
     // Each LF is written as CR LF.
-    void WriteString(std::string_view text);
+    void WriteString(std::string_view text) {
+        // A save writes millions of short texts and line ends: those that fit go straight in.
+        const std::size_t room = m_buffer.size() - m_used;
+        if (text.size() == 1 && text[0] == '\n' && room >= 2) {
+            m_buffer[m_used] = '\r';
+            m_buffer[m_used + 1] = '\n';
+            m_used += 2;
+        } else if (!text.empty() && text.size() <= room &&
+                   std::memchr(text.data(), '\n', text.size()) == nullptr) {
+            std::memcpy(m_buffer.data() + m_used, text.data(), text.size());
+            m_used += text.size();
+        } else if (!text.empty()) {
+            WriteInPieces(text);
+        }
+    }
     // Writes what is buffered; the stream's errors come out here or in WriteString.
     void Flush();
     std::uint64_t Hash() const { return m_hash.Value(); }
     std::uint64_t Size() const { return m_size; }
 
 private:
+    void WriteInPieces(std::string_view text);
     void Put(const char* data, std::size_t size);
     os::File& m_file;
     std::string m_path;
