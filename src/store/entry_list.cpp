@@ -107,15 +107,10 @@ void SetPrefixes(SortKey<Entry>* keys, const std::vector<Run>& runs, std::size_t
     }
 }
 
-// Keys whose texts are equal but for letter case: the full order, records of one text in
-// file order. The last record of a text keeps its entry for all their rows; the others get a
-// rowCount of 0, for Finish to delete.
+// Keys in order, records of one text in file order: the last record of a text keeps its
+// entry for all their rows; the others get a rowCount of 0, for Finish to delete.
 template <typename Entry>
-void SettleTies(SortKey<Entry>* first, SortKey<Entry>* last, const Collator& collator) {
-    std::sort(first, last, [&collator](const SortKey<Entry>& a, const SortKey<Entry>& b) {
-        const int c = collator.Compare(a.entry->text, b.entry->text);
-        return c != 0 ? c < 0 : a.entry->place < b.entry->place;
-    });
+void MergeEqualTexts(SortKey<Entry>* first, SortKey<Entry>* last) {
     for (SortKey<Entry>* group = first; group != last;) {
         SortKey<Entry>* end = group + 1;
         while (end != last && end->entry->text == group->entry->text) {
@@ -131,13 +126,55 @@ void SettleTies(SortKey<Entry>* first, SortKey<Entry>* last, const Collator& col
     }
 }
 
+// Keys whose texts are equal but for letter case: the full order.
+template <typename Entry>
+void SettleTies(SortKey<Entry>* first, SortKey<Entry>* last, const Collator& collator) {
+    std::sort(first, last, [&collator](const SortKey<Entry>& a, const SortKey<Entry>& b) {
+        const int c = collator.Compare(a.entry->text, b.entry->text);
+        return c != 0 ? c < 0 : a.entry->place < b.entry->place;
+    });
+    MergeEqualTexts(first, last);
+}
+
+// The platform's sort keys, made once per text: a sort then compares bytes, not texts.
+template <typename Entry>
+void SortBySortKeys(SortKey<Entry>* first, SortKey<Entry>* last) {
+    const std::size_t count = static_cast<std::size_t>(last - first);
+    std::vector<std::string> sortKeys(count);
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        Collator::SortKey(first[i].entry->text, sortKeys[i]);
+        order[i] = static_cast<std::uint32_t>(i);
+    }
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (const int c = sortKeys[a].compare(sortKeys[b]); c != 0) {
+            return c < 0;
+        }
+        const Entry* x = first[a].entry;
+        const Entry* y = first[b].entry;
+        const int c = x->text.compare(y->text);
+        return c != 0 ? c < 0 : x->place < y->place;
+    });
+    std::vector<std::string>().swap(sortKeys);
+    std::vector<SortKey<Entry>> sorted(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        sorted[i] = first[order[i]];
+    }
+    std::copy(sorted.begin(), sorted.end(), first);
+    MergeEqualTexts(first, last);
+}
+
 // Sorts the keys by text. Sixteen folded bytes at a time: the first round reads the texts in
 // load order, later rounds only those of keys that still tie.
 template <typename Entry>
 void SortByText(SortKey<Entry>* const keys, std::size_t count, const Collator& collator) {
     SortKey<Entry>* const base = keys;
     if (!collator.HasPrefixKey()) {
-        SettleTies(base, base + count, collator);
+        if (collator.HasSortKey()) {
+            SortBySortKeys(base, base + count);
+        } else {
+            SettleTies(base, base + count, collator);
+        }
         return;
     }
     const auto less = [](const SortKey<Entry>& a, const SortKey<Entry>& b) {

@@ -151,3 +151,30 @@ TEST_F(EntryListTest, ALoaderLeftUnfinishedLeavesNoRows) {
 
 }  // namespace
 }  // namespace lv
+
+namespace lv {
+namespace {
+
+TEST(EntryListLocaleTest, LoadingInTheUsersOrderAgreesWithInsertingOneByOne) {
+    EntryList loaded{Collator::UserLocale()};
+    EntryList inserted{Collator::UserLocale()};
+    const char* urls[] = {"b.com", "A.com", "a.com", "B.com", "c d", "a-b",      "a b",
+                          "C",     "ab",    "a.com", "Z9",    "z10", "\xe9t\xe9"};
+    {
+        EntryList::Loader loader(loaded);
+        for (const char* url : urls) {
+            loader.Add(url, "u", "p");
+        }
+        loader.Finish();
+    }
+    for (const char* url : urls) {
+        inserted.InsertRow(url);
+    }
+    ASSERT_EQ(loaded.GetRowCount(), inserted.GetRowCount());
+    for (int i = 0; i < loaded.GetRowCount(); ++i) {
+        EXPECT_EQ(loaded.RowText(i), inserted.RowText(i)) << i;
+    }
+}
+
+}  // namespace
+}  // namespace lv
