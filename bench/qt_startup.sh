@@ -38,22 +38,10 @@ for n in 0 10000 1000000; do
   [ -f "$data/$n/sitelist.txt" ] || make_file "$n" "$data/$n"
 done
 
-display=70
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-wm=""
-trap 'kill $wm $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
-DISPLAY=":$display" openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
-export DISPLAY=":$display"
+source "$root/scripts/xdisplay.sh"
+trap 'kill "${lv_x_pids[@]}" 2>/dev/null || true' EXIT
+lv_start_xvfb 70 /dev/null
+lv_start_openbox /dev/null
 
 # One start: prints "<ms to shown> <peak kB>". The program is killed once shown, so the file
 # is left as it was.
@@ -75,7 +63,7 @@ start_once() { # dir
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-echo "locale: $(locale 2>/dev/null | sed -n 's/^LC_COLLATE=//p'), display :$display with openbox"
+echo "locale: $(locale 2>/dev/null | sed -n 's/^LC_COLLATE=//p'), display $DISPLAY with openbox"
 declare -A shown_ms peak_kb
 for n in 0 10000 1000000; do
   runs=()

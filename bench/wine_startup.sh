@@ -12,8 +12,9 @@ exe="$build/src/platform/win32/sitelist.exe"
 
 tmp=$(mktemp -d /tmp/lv-wine-bench.XXXXXX)
 pids=()
+source "$root/scripts/xdisplay.sh"
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}" "${lv_x_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -26,12 +27,7 @@ x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -static -I"$root/src" 
 export WINEPREFIX="${WINEPREFIX:-$root/build/wine-prefix}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -f "$WINEPREFIX/system.reg" ] || env -u DISPLAY "$wine" wineboot -i >/dev/null 2>&1
 
-display=81
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+lv_start_xvfb 81 /dev/null
 
 # Records in no order, so that the load sorts them.
 make_store() {

@@ -6,23 +6,11 @@ cmake --build build/qt -j"$jobs" --target sitelist qt_window_test
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/qt -L qt -LE xvfb --output-on-failure
 
-# A display of our own for the desktop test: the first free number from 63 on.
-lv_qt_display=63
-while [ -e "/tmp/.X11-unix/X$lv_qt_display" ] || [ -e "/tmp/.X$lv_qt_display-lock" ]; do
-  lv_qt_display=$((lv_qt_display + 1))
-done
+# A display of our own for the desktop test, with a window manager.
 (
-  Xvfb ":$lv_qt_display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  wm=""
-  trap 'kill $wm $xvfb 2>/dev/null || true' EXIT
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$lv_qt_display" ] && break
-    sleep 0.1
-  done
-  DISPLAY=":$lv_qt_display" openbox >/dev/null 2>&1 &
-  wm=$!
-  sleep 1
-  DISPLAY=":$lv_qt_display" ASAN_OPTIONS=detect_leaks=0 \
-    ctest --test-dir build/qt -L xvfb --output-on-failure
+  source scripts/xdisplay.sh
+  trap 'kill "${lv_x_pids[@]}" 2>/dev/null || true' EXIT
+  lv_start_xvfb 63 /dev/null
+  lv_start_openbox /dev/null
+  ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build/qt -L xvfb --output-on-failure
 )

@@ -19,9 +19,10 @@ bash "$root/tests/wine/exe_resources.sh" "$win32/src/platform/win32/sitelist.exe
 
 tmp=$(mktemp -d /tmp/lv-wine-run.XXXXXX)
 pids=()
+source "$root/scripts/xdisplay.sh"
 cleanup() {
   WINEPREFIX="$tmp/prefix" "$wineserver" -k 2>/dev/null || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}" "${lv_x_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -31,20 +32,11 @@ export WINEPREFIX="$tmp/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=
 env -u DISPLAY "$wine" wineboot -i >/dev/null 2>&1
 "$wineserver" -w
 
-# A display of our own: the first number with no X server on it.
-display=91
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-echo "-- Xvfb :$display and openbox"
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
+lv_start_xvfb 91 "$tmp/xvfb.log"
+echo "-- Xvfb $DISPLAY and openbox"
 # Openbox's own settings, without its Alt+Space menu: that key opens the program's system menu.
 sed '/<keybind key="A-space">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$tmp/openbox-rc.xml"
-openbox --config-file "$tmp/openbox-rc.xml" >"$tmp/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+lv_start_openbox "$tmp/openbox.log" "$tmp/openbox-rc.xml"
 
 echo "-- sitelist.exe under wine64, driven through the X server"
 mkdir -p "$tmp/work"
@@ -52,7 +44,6 @@ export LV_E2E_SITELIST="$win64/src/platform/win32/sitelist.exe"
 export LV_E2E_HELPERS="$win64/tests/wine/helpers"
 export LV_E2E_WORK="$tmp/work"
 export LV_E2E_RESULTS="$results"
-ps -p "${pids[1]}" >/dev/null || { echo "openbox did not start"; cat "$tmp/openbox.log"; exit 1; }
 status=0
 "$wine" "$win64/tests/wine/lv_wine_e2e.exe" \
   "--gtest_output=xml:Z:${results//\//\\}\\wine-e2e.xml" "$@" || status=$?

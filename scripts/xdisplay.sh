@@ -1,0 +1,32 @@
+# Sourced: a virtual X display and a window manager of our own, for the desktop tests and
+# benchmarks. Each function adds the pid of what it starts to lv_x_pids; the caller ends them.
+lv_x_pids=()
+
+# Starts Xvfb on the first free display from $1, exports DISPLAY and waits until it answers.
+# Its output goes to $2.
+lv_start_xvfb() {
+  local display=$1 log=$2 _
+  while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
+    display=$((display + 1))
+  done
+  Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$log" 2>&1 &
+  lv_x_pids+=($!)
+  export DISPLAY=":$display"
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY"; cat "$log"; return 1; }
+}
+
+# Starts openbox on DISPLAY, with the settings file $2 if given, and waits until it manages
+# the screen. Its output goes to $1.
+lv_start_openbox() {
+  local log=$1 _
+  openbox ${2:+--config-file "$2"} >"$log" 2>&1 &
+  lv_x_pids+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "openbox did not start on $DISPLAY"
+  cat "$log"
+  return 1
+}
