@@ -11,7 +11,6 @@ class RowSource;
 
 class CListBox {
 public:
-    bool IsBound() const { return m_host != nullptr; }
     void Bind(DialogHost* host, int id) {
         m_host = host;
         m_id = id;
