@@ -11,8 +11,8 @@
 namespace lv {
 namespace {
 
-std::string WithPath(std::string text, const std::string& path) {
-    text.replace(text.find("%1"), 2, path);
+std::string Substitute(std::string text, const std::string& value) {
+    text.replace(text.find("%1"), 2, value);  // the one %1 of our texts
     return text;
 }
 
@@ -151,7 +151,7 @@ bool CLockvaneDlg::RefuseUnstorable() {
         {"URL", &m_url}, {"User Name", &m_userName}, {"Password", &m_password}};
     for (const auto& [name, value] : fields) {
         if (!CanStoreText(*value)) {
-            MessageBox(WithPath(kUnstorableText, name), kAttention);
+            MessageBox(Substitute(kUnstorableText, name), kAttention);
             return true;
         }
     }
@@ -279,11 +279,11 @@ void CLockvaneDlg::CopyTextToClipboard(const std::string& text) {
 bool CLockvaneDlg::AskBeforeSaving() {
     const std::string path = StoreFile::Path();
     if (m_file.HasUnreadContent() &&
-        MessageBox(WithPath(kAskDropUnread, path), kAttention, mb::kYesNo) != kIdYes) {
+        MessageBox(Substitute(kAskDropUnread, path), kAttention, mb::kYesNo) != kIdYes) {
         return false;
     }
     if (m_file.ChangedOnDisk() &&
-        MessageBox(WithPath(kAskOverwriteChanged, path), kAttention, mb::kYesNo) != kIdYes) {
+        MessageBox(Substitute(kAskOverwriteChanged, path), kAttention, mb::kYesNo) != kIdYes) {
         return false;
     }
     return true;
@@ -291,7 +291,7 @@ bool CLockvaneDlg::AskBeforeSaving() {
 
 void CLockvaneDlg::OnExit() {
     if (m_file.LoadFailed()) {
-        MessageBox(WithPath(kLoadFailedAtExit, StoreFile::Path()), kAttention);
+        MessageBox(Substitute(kLoadFailedAtExit, StoreFile::Path()), kAttention);
         CDialog::OnCancel();
         return;
     }
