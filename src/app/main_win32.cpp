@@ -2,7 +2,7 @@
 
 #include "app/lockvane_app.h"
 #include "platform/win32/win32_platform.h"
-#include "platform/win32/windows_api.h"
+#include "win32/windows_api.h"
 
 // Constructed by the run time before WinMain, destroyed after it returns.
 static lv::CLockvaneApp theApp;

@@ -1,6 +1,6 @@
 #include "store/collate.h"
 
-#include "platform/win32/windows_api.h"
+#include "win32/windows_api.h"
 
 #include <climits>
 

@@ -1,6 +1,6 @@
 #include "store/os_file.h"
 
-#include "platform/win32/windows_api.h"
+#include "win32/windows_api.h"
 
 #include <vector>
 

@@ -1,5 +1,6 @@
 #pragma once
-// windows.h as every Win32 file of ours includes it, with the MinGW quirks in one place.
+// windows.h as every Win32 file of ours includes it, store and platform alike, with the MinGW
+// quirks in one place.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
