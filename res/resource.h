@@ -30,4 +30,10 @@
 #define LV_MAKER_NOTICE "Copyright (C) 2006-2026 the Lockvane developers"
 #define LV_MAKER_PAGE "https://lockvane.net/"
 
+/* The version, as people read it and as the version block numbers it. */
+#define LV_VERSION "2006.06"
+#define LV_VERSION_MAJOR 2006
+#define LV_VERSION_MINOR 6
+#define LV_VERSION_DOTTED "2006.6.0.0"
+
 #endif

@@ -7,6 +7,8 @@ lv_packages=(
   wine64 icoutils
   qt6-base-dev libgl-dev xvfb openbox xdotool xclip x11-utils imagemagick fonts-dejavu-core
   xdg-utils python3
+  libicu-dev locales g++-multilib qemu-user acl libacl1-dev
+  desktop-file-utils appstream lintian man-db dpkg-dev file fakeroot
 )
 
 lv_install_missing() {
@@ -20,6 +22,23 @@ lv_install_missing() {
   [ "$(id -u)" -ne 0 ] && sudo=sudo
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Locales that the tests and benchmarks run in besides C: most desktops run one of these.
+lv_locales=(en_US.UTF-8 de_DE.UTF-8)
+
+lv_generate_locales() {
+  local missing=() l
+  for l in "${lv_locales[@]}"; do
+    locale -a 2>/dev/null | grep -qix "${l/UTF-8/utf8}" || missing+=("$l")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  for l in "${missing[@]}"; do
+    $sudo sed -i "s/^# *\($l UTF-8\)/\1/" /etc/locale.gen
+  done
+  $sudo locale-gen >/dev/null
 }
 
 # The 64-bit loader: Debian's wine wrapper would pick a 32-bit one, which this kernel lacks.

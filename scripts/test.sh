@@ -5,6 +5,7 @@ lv_root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$lv_root"
 source scripts/deps.sh
 lv_install_missing
+lv_generate_locales
 
 jobs=$(nproc)
 step() { printf '\n== %s\n' "$*"; }
