@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/command_line.h"
 #include "app/lockvane_app.h"
 #include "platform/app.h"
 #include "platform/qt/qt_platform.h"
@@ -73,6 +74,9 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = lv::HandleCommandLine(argc, argv, stdout, stderr)) {
+        return *status;
+    }
     std::setlocale(LC_ALL, "");
     g_program = argc > 0 ? argv[0] : "sitelist";
     if (Env("QT_QPA_PLATFORM").empty() && Env("DISPLAY").empty() &&
