@@ -1,2 +1,7 @@
 step "clang-format"
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+# An unpacked source tarball has no git: there every C++ file outside build/ is checked.
+if [ "$(git -C "$lv_root" rev-parse --show-toplevel 2>/dev/null)" = "$lv_root" ]; then
+  git ls-files -z '*.cpp' '*.h'
+else
+  find . -path ./build -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print0
+fi | xargs -0 -r clang-format --dry-run -Werror
