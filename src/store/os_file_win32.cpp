@@ -1,11 +1,16 @@
 #include "store/os_file.h"
 
+#include "store/os_seam.h"
 #include "win32/windows_api.h"
 
 #include <vector>
 
 namespace lv::os {
 namespace {
+
+using seam::Call;
+
+constexpr std::size_t kRandomLetters = 10;
 
 HANDLE H(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
@@ -37,10 +42,54 @@ std::error_code FromWin32(DWORD error) {
 std::error_code LastError() { return FromWin32(GetLastError()); }
 
 FileStat StatOf(const BY_HANDLE_FILE_INFORMATION& info) {
-    const auto size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    const auto time = (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-                      info.ftLastWriteTime.dwLowDateTime;
-    return {true, size, static_cast<std::int64_t>(time)};
+    FileStat s;
+    s.exists = true;
+    s.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    s.mtime = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+        info.ftLastWriteTime.dwLowDateTime);
+    s.device = info.dwVolumeSerialNumber;
+    s.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    s.links = info.nNumberOfLinks;
+    return s;
+}
+
+// Unique enough for a name that CREATE_NEW still checks: the time, the process and a count.
+std::string RandomLetters() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::uint64_t count = 0;
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    std::uint64_t x = static_cast<std::uint64_t>(now.QuadPart) ^
+                      (static_cast<std::uint64_t>(GetCurrentProcessId()) << 40) ^ (++count << 20);
+    std::string letters;
+    for (std::size_t i = 0; i < kRandomLetters; ++i) {
+        x += 0x9E3779B97F4A7C15ull;  // splitmix64
+        std::uint64_t z = x;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        letters += kLetters[(z ^ (z >> 31)) % (sizeof kLetters - 1)];
+    }
+    return letters;
+}
+
+bool IsOurTempName(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + kRandomLetters ||
+        _strnicmp(name.c_str(), prefix.c_str(), prefix.size()) != 0) {
+        return false;
+    }
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string FolderPrefixOf(const std::string& path) {
+    const auto slash = path.find_last_of("/\\:");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace
@@ -61,6 +110,9 @@ File& File::operator=(File&& other) noexcept {
 }
 
 std::size_t File::Read(char* buffer, std::size_t size, std::error_code& ec) {
+    if (seam::Fails(Call::read, ec)) {
+        return 0;
+    }
     DWORD got = 0;
     const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
     if (!ReadFile(H(m_handle), buffer, want, &got, nullptr)) {
@@ -71,6 +123,9 @@ std::size_t File::Read(char* buffer, std::size_t size, std::error_code& ec) {
 }
 
 void File::Write(const char* data, std::size_t size, std::error_code& ec) {
+    if (seam::Fails(Call::write, ec)) {
+        return;
+    }
     while (size > 0) {
         const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
         DWORD done = 0;
@@ -88,7 +143,7 @@ void File::Write(const char* data, std::size_t size, std::error_code& ec) {
 }
 
 void File::Sync(std::error_code& ec) {
-    if (!FlushFileBuffers(H(m_handle))) {
+    if (!seam::Fails(Call::sync, ec) && !FlushFileBuffers(H(m_handle))) {
         ec = LastError();
     }
 }
@@ -102,13 +157,22 @@ void File::Close(std::error_code& ec) {
     if (m_handle == kNone) {
         return;
     }
-    if (!CloseHandle(H(m_handle))) {
+    const bool injected = seam::Fails(Call::close, ec);
+    if (!CloseHandle(H(m_handle)) && !injected) {
         ec = LastError();
     }
     m_handle = kNone;
 }
 
+std::string ResolveStore(const std::string& name, bool& dangling, std::error_code&) {
+    dangling = false;
+    return name;
+}
+
 File OpenForReading(const std::string& path, std::error_code& ec) {
+    if (seam::Fails(Call::open, ec)) {
+        return {};
+    }
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -119,6 +183,9 @@ File OpenForReading(const std::string& path, std::error_code& ec) {
 }
 
 File CreateNew(const std::string& path, std::error_code& ec) {
+    if (seam::Fails(Call::create, ec)) {
+        return {};
+    }
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -128,11 +195,19 @@ File CreateNew(const std::string& path, std::error_code& ec) {
     return File(reinterpret_cast<std::intptr_t>(h));
 }
 
-File CreateTempBeside(const std::string& path, std::string& tempPath, std::error_code& ec) {
-    // A name of our own beside the file: GetTempFileName would limit us to 65535 names.
+bool MayWrite(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+
+File CreateTempBeside(const std::string& path, const File*, std::string& tempPath,
+                      std::error_code& ec) {
+    if (seam::Fails(Call::create, ec)) {
+        return {};
+    }
+    // Share mode 0 tells the next start that a save is writing it: it cannot be deleted.
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = path + "." + std::to_string(GetCurrentProcessId()) + "." +
-                                      std::to_string(GetTickCount() + attempt) + ".tmp";
+        const std::string candidate = path + kTempMarker + RandomLetters();
         HANDLE h = CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
@@ -148,25 +223,64 @@ File CreateTempBeside(const std::string& path, std::string& tempPath, std::error
     return {};
 }
 
-void PutInPlace(const std::string& source, const std::string& target, std::error_code& ec) {
-    // A program that holds the old file makes the move fail; ask first, to say why.
-    HANDLE probe = CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe != INVALID_HANDLE_VALUE) {
-        CloseHandle(probe);
-    } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
-        ec = LastError();
+// ReplaceFileA carries the old file's security, attributes and streams over.
+void KeepAccess(const File&, File&, std::error_code& ec) { seam::Fails(Call::keepAccess, ec); }
+
+void Replace(const std::string& source, const std::string& target, bool targetExists,
+             std::error_code& ec) {
+    if (seam::Fails(Call::replace, ec)) {
         return;
     }
-    if (!MoveFileExA(source.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const BOOL done = targetExists
+                          ? ReplaceFileA(target.c_str(), source.c_str(), nullptr,
+                                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                          : MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    if (!done) {
         ec = LastError();
     }
+}
+
+// A replace on Windows is written through; there is no folder to sync.
+void SyncFolderOf(const std::string&, std::error_code& ec) { seam::Fails(Call::dirSync, ec); }
+
+// ReplaceFileA cannot open a file that this process holds without sharing.
+void ReleaseBeforeReplace(File& held) noexcept {
+    std::error_code ignored;
+    held.Close(ignored);
+}
+
+void RemoveStaleTemps(const std::string& path) noexcept {
+    const std::string folder = FolderPrefixOf(path);
+    const std::string prefix = path.substr(folder.size()) + kTempMarker;
+    WIN32_FIND_DATAA found{};
+    HANDLE find = FindFirstFileA((path + kTempMarker + "*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        // A copy that is saving holds its file with no sharing, so the delete fails.
+        if (IsOurTempName(found.cFileName, prefix) &&
+            (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            DeleteFileA((folder + found.cFileName).c_str());
+        }
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
 }
 
 void RemoveFile(const std::string& path) noexcept { DeleteFileA(path.c_str()); }
 
 FileStat StatPath(const std::string& path) {
+    // No access asked: this works while another program holds the file.
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        const BOOL ok = GetFileInformationByHandle(h, &info);
+        CloseHandle(h);
+        if (ok) {
+            return StatOf(info);
+        }
+    }
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
         return {};
@@ -175,6 +289,7 @@ FileStat StatPath(const std::string& path) {
     info.nFileSizeHigh = data.nFileSizeHigh;
     info.nFileSizeLow = data.nFileSizeLow;
     info.ftLastWriteTime = data.ftLastWriteTime;
+    info.nNumberOfLinks = 1;
     return StatOf(info);
 }
 

@@ -71,6 +71,8 @@ private:
     bool RefuseUnstorable();
     void UpdatePasswordMask();
     bool AskBeforeSaving();
+    enum class SaveOutcome { saved, heldBack, closeUnsaved, keepOpen };
+    SaveOutcome Save();
 
     IconHandle m_hIcon;
     CListBox m_urlList;
@@ -82,6 +84,7 @@ private:
     EntryRows m_rows{m_entries};
     int m_current = 0;
     bool m_showPassword = false;
+    bool m_saveFailed = false;  // the last exit's save failed
 };
 
 }  // namespace lv
