@@ -74,7 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"AddLineFeedInUrl", kIdOk, "x.com\nevil", "u", "p", Unstorable("URL")},
         Refusal{"AddLineFeedInUserName", kIdOk, "x.com", "u\n", "p", Unstorable("User Name")},
         Refusal{"EditSubInPassword", IDC_EDIT_ENTRY, "c.org note", "u", "p\x1A",
-                Unstorable("Password")}),
+                Unstorable("Password")},
+        Refusal{"AddNulInPassword", kIdOk, "x.com", "u", std::string("p\0q", 3),
+                Unstorable("Password")},
+        Refusal{"EditNulInUrl", IDC_EDIT_ENTRY, std::string("c.org\0note", 10), "u", "p",
+                Unstorable("URL")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AddDefaults {
