@@ -223,16 +223,38 @@ File CreateTempBeside(const std::string& path, const File*, std::string& tempPat
     return {};
 }
 
-// ReplaceFileA carries the old file's security, attributes and streams over.
-void KeepAccess(const File&, File&, std::error_code& ec) { seam::Fails(Call::keepAccess, ec); }
+// ReplaceFileA carries the old file's security and streams over; Wine's drops the hidden and
+// system marks, so the new file gets the old one's attributes first.
+void KeepAccess(const File& old, File& temp, std::error_code& ec) {
+    if (seam::Fails(Call::keepAccess, ec)) {
+        return;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(H(old.Handle()), &info)) {
+        ec = LastError();
+        return;
+    }
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = info.dwFileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (basic.FileAttributes == 0) {
+        basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    }
+    if (!SetFileInformationByHandle(H(temp.Handle()), FileBasicInfo, &basic, sizeof basic)) {
+        ec = LastError();
+    }
+}
 
 void Replace(const std::string& source, const std::string& target, bool targetExists,
              std::error_code& ec) {
     if (seam::Fails(Call::replace, ec)) {
         return;
     }
+    // Wine's ReplaceFileA refuses a name without a folder part.
+    const auto local = [](const std::string& name) {
+        return name.find_first_of("/\\:") == std::string::npos ? ".\\" + name : name;
+    };
     const BOOL done = targetExists
-                          ? ReplaceFileA(target.c_str(), source.c_str(), nullptr,
+                          ? ReplaceFileA(local(target).c_str(), local(source).c_str(), nullptr,
                                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
                           : MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
     if (!done) {

@@ -14,7 +14,9 @@
 #include "store/store.h"
 #include "support/temp_dir.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "win32/windows_api.h"
+#else
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -134,12 +136,36 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"HighBytesLater", "a\r\n\xFF\xFE\r\np\r\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+TEST_F(PlacesTest, AReadOnlyFileIsRefusedAndAHiddenOneStaysHidden) {
+    test::WriteBytes(Store(), kOldBytes);
+    const std::string path = Store().string();
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    try {
+        StoreFile file;
+        AddAndSave(file);
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Access to " + StoreFile::Path() + " was denied.");
+    }
+    EXPECT_EQ(test::ReadBytes(Store()), kOldBytes);
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    StoreFile file;
+    AddAndSave(file);
+    EXPECT_EQ(test::ReadBytes(Store()), kNewBytes);
+    EXPECT_NE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+}
+
+#else
 
 struct LinkCase {
     const char* name;
     // Links made in the test's folder, in order: name, what it points to.
-    std::vector<std::pair<std::string, std::string>> links;
+    std::vector<std::pair<std::string, std::string> > links;
 };
 
 class LinkTest : public PlacesTest, public ::testing::WithParamInterface<LinkCase> {};
@@ -355,7 +381,7 @@ TEST_F(PlacesTest, AGroupThatCannotBeKeptLeavesTheFileToItsOwnerOnly) {
 }
 
 // A POSIX access list as the kernel stores it: a version, then tag, permissions, id.
-std::string AccessList(std::initializer_list<std::array<std::uint32_t, 3>> entries) {
+std::string AccessList(std::initializer_list<std::array<std::uint32_t, 3> > entries) {
     std::string bytes;
     const auto put = [&](std::uint32_t value, int size) {
         for (int i = 0; i < size; ++i) {
