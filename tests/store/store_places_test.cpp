@@ -299,16 +299,19 @@ struct UnwritableCase {
 class UnwritableTest : public PlacesTest, public ::testing::WithParamInterface<UnwritableCase> {};
 
 TEST_P(UnwritableTest, AFileTheUserMayNotWriteIsRefusedBeforeAnythingIsWritten) {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "needs root, to act as another user";
-    }
     const UnwritableCase& c = GetParam();
+    const bool root = ::geteuid() == 0;
+    if (!root && c.owner != kNobody) {
+        GTEST_SKIP() << "needs root, to give the file to another user";
+    }
     fs::permissions(dir.path(), fs::perms::all);  // the folder lets anyone make files
     test::WriteBytes(Store(), kOldBytes);
-    ASSERT_EQ(::chown(Store().c_str(), c.owner, kNoGroup), 0);
+    if (root) {
+        ASSERT_EQ(::chown(Store().c_str(), c.owner, kNoGroup), 0);
+    }
     ASSERT_EQ(::chmod(Store().c_str(), c.mode), 0);
     std::string why;
-    const int result = AsNobody(TrySave, why);
+    const int result = root ? AsNobody(TrySave, why) : TrySave();
     if (result == -1) {
         GTEST_SKIP() << why;
     }
