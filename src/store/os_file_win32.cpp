@@ -3,6 +3,8 @@
 #include "store/os_seam.h"
 #include "win32/windows_api.h"
 
+#include <aclapi.h>
+
 #include <vector>
 
 namespace lv::os {
@@ -200,16 +202,44 @@ bool MayWrite(const std::string& path) {
     return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
 }
 
-File CreateTempBeside(const std::string& path, const File*, std::string& tempPath,
+// A security descriptor that the system allocated, freed with it.
+class LocalDescriptor {
+public:
+    LocalDescriptor() = default;
+    ~LocalDescriptor() {
+        if (m_sd) {
+            LocalFree(m_sd);
+        }
+    }
+    LocalDescriptor(const LocalDescriptor&) = delete;
+    LocalDescriptor& operator=(const LocalDescriptor&) = delete;
+    PSECURITY_DESCRIPTOR* Out() { return &m_sd; }
+    PSECURITY_DESCRIPTOR Get() const { return m_sd; }
+
+private:
+    PSECURITY_DESCRIPTOR m_sd = nullptr;
+};
+
+File CreateTempBeside(const std::string& path, const File* old, std::string& tempPath,
                       std::error_code& ec) {
     if (seam::Fails(Call::create, ec)) {
         return {};
     }
+    // The old file's access list from the start, so that the new file is never more open;
+    // where it cannot be read, the folder's, as for any new file.
+    LocalDescriptor sd;
+    if (old != nullptr &&
+        GetSecurityInfo(H(old->Handle()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                        nullptr, nullptr, nullptr, sd.Out()) != ERROR_SUCCESS) {
+        *sd.Out() = nullptr;
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, sd.Get(), FALSE};
     // Share mode 0 tells the next start that a save is writing it: it cannot be deleted.
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = path + kTempMarker + RandomLetters();
-        HANDLE h = CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h =
+            CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, sd.Get() ? &attributes : nullptr,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             tempPath = candidate;
             return File(reinterpret_cast<std::intptr_t>(h));

@@ -124,7 +124,12 @@ bool CLockvaneDlg::OnHelpInfo(const HelpInfo*) {
 
 int CLockvaneDlg::InsertRow(const std::string& url) {
     const int index = m_entries.InsertRow(url);
-    m_urlList.InsertString(index, url);
+    try {
+        m_urlList.InsertString(index, url);
+    } catch (...) {
+        m_entries.DeleteRow(index);  // the two lists stay in step
+        throw;
+    }
     return index;
 }
 
@@ -283,18 +288,18 @@ void CLockvaneDlg::CopyTextToClipboard(const std::string& text) {
     }
 }
 
-bool CLockvaneDlg::AskBeforeSaving() {
+bool CLockvaneDlg::AskBeforeSaving(bool again) {
     const std::string path = StoreFile::Path();
     const auto ask = [&](const char* text) {
         return MessageBox(Substitute(text, path), kAttention, mb::kYesNo) == kIdYes;
     };
-    if (m_file.HasUnreadContent() && !ask(kAskDropUnread)) {
+    if (!again && m_file.HasUnreadContent() && !ask(kAskDropUnread)) {
         return false;
     }
-    if (m_file.HasCutText() && !ask(kAskCutText)) {
+    if (!again && m_file.HasCutText() && !ask(kAskCutText)) {
         return false;
     }
-    if (m_file.HasOtherNames() && !ask(kAskPartNames)) {
+    if (!again && m_file.HasOtherNames() && !ask(kAskPartNames)) {
         return false;
     }
     if (m_file.ChangedOnDisk()) {
@@ -332,8 +337,8 @@ void CLockvaneDlg::OnExit() {
         CDialog::OnCancel();
         return;
     }
-    for (;;) {
-        if (!AskBeforeSaving()) {
+    for (bool again = false;; again = true) {
+        if (!AskBeforeSaving(again)) {
             return;
         }
         switch (Save()) {

@@ -70,7 +70,8 @@ private:
     // Refuses, with a box, values that the store file could not keep.
     bool RefuseUnstorable();
     void UpdatePasswordMask();
-    bool AskBeforeSaving();
+    // again: after a save held back, only whether to overwrite what another copy wrote.
+    bool AskBeforeSaving(bool again);
     enum class SaveOutcome { saved, heldBack, closeUnsaved, keepOpen };
     SaveOutcome Save();
 

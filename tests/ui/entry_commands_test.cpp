@@ -177,6 +177,35 @@ TEST_F(EntryCommandsTest, EditReplacesTheSelectedEntryByTheFields) {
     });
 }
 
+TEST_F(EntryCommandsTest, EditPutsTheNewRowInPlaceBeforeItRemovesTheOldOne) {
+    RunWith(1, [&](FakeHost& w) {
+        w.Type(IDC_URL, "0first.com");  // sorts before the edited row
+        w.Click(IDC_EDIT_ENTRY);
+        EXPECT_EQ(w.rows, (Rows{"0first.com", "a.com", "c.org note"}));
+        EXPECT_EQ(w.curSel, 0);
+        EXPECT_EQ(Dlg(w).Current(), 0);
+        EXPECT_EQ(Pair(w, "0first.com"), (std::pair<std::string, std::string>{"lu", "lp"}));
+
+        w.Type(IDC_URL, "zz.org");  // and after it
+        w.Click(IDC_EDIT_ENTRY);
+        EXPECT_EQ(w.rows, (Rows{"a.com", "c.org note", "zz.org"}));
+        EXPECT_EQ(w.curSel, 2);
+        EXPECT_EQ(Dlg(w).Current(), 2);
+        EXPECT_FALSE(Dlg(w).Entries().passwords.Contains("0first.com"));
+
+        // Memory runs out while the new row goes in: the old entry is still there.
+        w.runOutOfMemoryInserting = true;
+        w.Type(IDC_URL, "b.com");
+        w.Click(IDC_EDIT_ENTRY);
+        w.runOutOfMemoryInserting = false;
+        EXPECT_EQ(fake.boxes, (std::vector<Box>{{"Out of memory.", "sitelist",
+                                                 mb::kIconExclamation | mb::kSystemModal, true}}));
+        EXPECT_EQ(w.rows, (Rows{"a.com", "c.org note", "zz.org"}));
+        EXPECT_EQ(Pair(w, "zz.org"), (std::pair<std::string, std::string>{"lu", "lp"}));
+        EXPECT_EQ(Dlg(w).Current(), 2);
+    });
+}
+
 TEST_F(EntryCommandsTest, EditOnAnEmptyListAddsTheEntryWithoutDefaults) {
     Run([&](FakeHost& w) {
         Fill(w, "new.com", "", "");
