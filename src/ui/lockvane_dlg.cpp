@@ -343,7 +343,7 @@ void CLockvaneDlg::OnExit() {
         }
         switch (Save()) {
             case SaveOutcome::heldBack:
-                continue;  // another copy saved after the questions: ask them again
+                continue;  // another copy saved after the questions: ask once more
             case SaveOutcome::keepOpen:
                 return;
             case SaveOutcome::saved:
