@@ -66,6 +66,9 @@ inline constexpr char kTempMarker[] = ".~lockvane-save.";
 // held without sharing while open. It is no more open than the file held in old, if any.
 File CreateTempBeside(const std::string& path, const File* old, std::string& tempPath,
                       std::error_code& ec);
+// A second handle on file that keeps its lock after file is closed, until the replace is done;
+// none where closing releases nothing that the replace needs (Windows).
+File KeepLockOf(const File& file) noexcept;
 // Gives temp the mode, group and access list of old. Where the group cannot be kept, the
 // group and other bits are cleared instead. Nothing to do on Windows.
 void KeepAccess(const File& old, File& temp, std::error_code& ec);

@@ -294,6 +294,10 @@ File CreateTempBeside(const std::string& path, const File* old, std::string& tem
     return {};
 }
 
+File KeepLockOf(const File& file) noexcept {
+    return File(::fcntl(Fd(file), F_DUPFD_CLOEXEC, 0));  // shares the lock; -1 is no handle
+}
+
 void KeepAccess(const File& old, File& temp, std::error_code& ec) {
     struct stat st {};
     if (seam::Fails(Call::keepAccess, ec)) {

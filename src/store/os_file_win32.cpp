@@ -253,6 +253,9 @@ File CreateTempBeside(const std::string& path, const File* old, std::string& tem
     return {};
 }
 
+// ReplaceFileA must open the new file itself: nothing may hold it.
+File KeepLockOf(const File&) noexcept { return {}; }
+
 // ReplaceFileA carries the old file's security and streams over; Wine's drops the hidden and
 // system marks, so the new file gets the old one's attributes first.
 void KeepAccess(const File& old, File& temp, std::error_code& ec) {

@@ -70,11 +70,13 @@ std::string Resolve(std::error_code& ec) {
 // The file of a save until it is in place: closed, then removed, on every way out.
 class TempFile {
 public:
-    TempFile(os::File file, std::string path) : file(std::move(file)), m_path(std::move(path)) {}
+    TempFile(os::File file, std::string path)
+        : file(std::move(file)), m_lock(os::KeepLockOf(this->file)), m_path(std::move(path)) {}
     ~TempFile() {
         if (!m_path.empty()) {
             std::error_code ignored;
             file.Close(ignored);  // Windows cannot delete a file that is still open
+            m_lock.Close(ignored);
             os::RemoveFile(m_path);
         }
     }
@@ -85,6 +87,7 @@ public:
     os::File file;
 
 private:
+    os::File m_lock;  // a start meanwhile sees a save under way, also after file is closed
     std::string m_path;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "store/file_error.h"
+#include "store/os_file.h"
 #include "store/os_seam.h"
 #include "store/store.h"
 #include "support/temp_dir.h"
@@ -169,6 +170,21 @@ TEST_F(SaveStepsTest, AFileReplacedAfterTheQuestionsHoldsTheSaveBack) {
         EXPECT_TRUE(file.ChangedOnDisk());
     }
 }
+
+#ifndef _WIN32
+// Another copy starts between the close of the new file and the replace: it leaves it alone.
+TEST_F(SaveStepsTest, ANewFileStaysLockedUntilItIsInPlace) {
+    os::seam::Reset();
+    os::seam::BeforeCall(Call::replace, 1,
+                         [&] { os::RemoveStaleTemps(dir.File(kStoreFileName).string()); });
+    SaveStore(list, file);
+    EntryList again;
+    StoreFile againFile;
+    LoadStore(again, againFile);
+    EXPECT_EQ(again.GetRowCount(), list.GetRowCount());
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+}
+#endif
 
 struct LoadFault {
     const char* name;
