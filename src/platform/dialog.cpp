@@ -62,10 +62,12 @@ void CDialog::EndDialog(std::intptr_t result) {
 bool CDialog::UpdateData(bool saveAndValidate) {
     ExchangeScope scope(m_exchanging);
     CDataExchange dx(*this, saveAndValidate);
+    // The one catch outside the guard: a failed exchange stops at the failing field and
+    // returns false, and the handler that asked goes on with the values it then holds.
     try {
         DoDataExchange(dx);
     } catch (const std::bad_alloc&) {
-        AfxMessageBox("Out of memory.", mb::kIconExclamation | mb::kSystemModal);
+        AfxOutOfMemoryBox();
         return false;
     }
     return true;
@@ -92,7 +94,10 @@ bool CDialog::HandleMessage(const Message& m, std::intptr_t& result) {
 }
 
 bool CDialog::OnInitDialog() {
-    UpdateData(false);
+    if (!UpdateData(false)) {
+        EndDialog(-1);  // the window ends before its loop begins
+        return false;
+    }
     return true;
 }
 

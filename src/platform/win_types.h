@@ -66,6 +66,8 @@ inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 
 inline constexpr unsigned kScClose = 0xF060;
+// A system command's own bits; the system uses the four low ones itself.
+inline constexpr unsigned kScCommandMask = 0xFFF0;
 inline constexpr int kIdHelp = 0xE146;                 // the framework's Help command
 inline constexpr unsigned kHelpContextBase = 0x20000;  // dialog help: base + template id
 

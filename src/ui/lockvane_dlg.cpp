@@ -9,14 +9,6 @@
 #include "ui/texts.h"
 
 namespace lv {
-namespace {
-
-std::string Substitute(std::string text, const std::string& value) {
-    text.replace(text.find("%1"), 2, value);  // the one %1 of our texts
-    return text;
-}
-
-}  // namespace
 
 struct LockvaneDlgMap {
     using D = CLockvaneDlg;
@@ -24,6 +16,7 @@ struct LockvaneDlgMap {
         {msg::kSysCommand, 0, 0, &D::OnSysCommand},
         {msg::kPaint, 0, 0, &D::OnPaint},
         {msg::kQueryDragIcon, 0, 0, &D::OnQueryDragIcon},
+        // Add is the default button, IDOK: Enter in a field runs it too.
         {msg::kCommand, kIdOk, notify::kClicked, &D::OnAdd},
         {msg::kCommand, IDC_OPEN_URL, notify::kClicked, &D::OnOpenUrlAndCopyPassword},
         {msg::kCommand, kIdCancel, notify::kClicked, &D::OnExit},
@@ -98,7 +91,7 @@ void CLockvaneDlg::OnSelChangeUrlList() {
 }
 
 void CLockvaneDlg::OnSysCommand(unsigned id, std::intptr_t) {
-    if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+    if ((id & kScCommandMask) == IDM_ABOUTBOX) {
         CAboutDlg about;
         about.DoModal();
     } else {
@@ -147,11 +140,12 @@ void CLockvaneDlg::ForgetPairIfUnused(const std::string& url) {
 }
 
 bool CLockvaneDlg::RefuseUnstorable() {
-    const std::pair<const char*, const std::string*> fields[] = {
-        {"URL", &m_url}, {"User Name", &m_userName}, {"Password", &m_password}};
+    const std::pair<const char*, const std::string*> fields[] = {{kUrlFieldName, &m_url},
+                                                                 {kUserNameFieldName, &m_userName},
+                                                                 {kPasswordFieldName, &m_password}};
     for (const auto& [name, value] : fields) {
         if (!CanStoreText(*value)) {
-            MessageBox(Substitute(kUnstorableText, name), kAttention);
+            MessageBox(AfxFormatString1(kUnstorableText, name), kAttention);
             return true;
         }
     }
@@ -258,32 +252,32 @@ void CLockvaneDlg::CopyTextToClipboard(const std::string& text) {
     Clipboard& clipboard = GetPlatform().GetClipboard();
     CDialog* main = AfxGetMainWnd();
     if (!clipboard.Open(main ? main->Host() : nullptr)) {
-        AfxMessageBox("Error Open");
+        AfxMessageBox(kClipboardOpenFailed);
         return;
     }
     if (!clipboard.Empty()) {
         clipboard.Close();  // other programs may use it again while the box is up
-        AfxMessageBox("Error Empty");
+        AfxMessageBox(kClipboardEmptyFailed);
         return;
     }
     if (!clipboard.Place(text, true)) {
         clipboard.Close();
-        AfxMessageBox("Out of memory.", mb::kIconExclamation | mb::kSystemModal);
+        AfxOutOfMemoryBox();
         return;
     }
     if (!clipboard.Close()) {
-        AfxMessageBox("Error Close");
+        AfxMessageBox(kClipboardCloseFailed);
     }
 }
 
 bool CLockvaneDlg::AskBeforeSaving() {
     const std::string path = StoreFile::Path();
     if (m_file.HasUnreadContent() &&
-        MessageBox(Substitute(kAskDropUnread, path), kAttention, mb::kYesNo) != kIdYes) {
+        MessageBox(AfxFormatString1(kAskDropUnread, path), kAttention, mb::kYesNo) != kIdYes) {
         return false;
     }
-    if (m_file.ChangedOnDisk() &&
-        MessageBox(Substitute(kAskOverwriteChanged, path), kAttention, mb::kYesNo) != kIdYes) {
+    if (m_file.ChangedOnDisk() && MessageBox(AfxFormatString1(kAskOverwriteChanged, path),
+                                             kAttention, mb::kYesNo) != kIdYes) {
         return false;
     }
     return true;
@@ -291,7 +285,7 @@ bool CLockvaneDlg::AskBeforeSaving() {
 
 void CLockvaneDlg::OnExit() {
     if (m_file.LoadFailed()) {
-        MessageBox(Substitute(kLoadFailedAtExit, StoreFile::Path()), kAttention);
+        MessageBox(AfxFormatString1(kLoadFailedAtExit, StoreFile::Path()), kAttention);
         CDialog::OnCancel();
         return;
     }

@@ -123,7 +123,14 @@ TEST_F(FrameworkTest, TheGuardReportsFailuresAndStopsTheHandler) {
         {"file",
          [&] { throw FileError(FileError::Cause::diskFull, path); },
          {{"Disk full while accessing " + path + ".", "sitelist", mb::kIconStop, true}}},
+        {"other",
+         [] { throw 42; },
+         {{"Internal application error.", "sitelist", mb::kIconStop, true}}},
+        {"standard",
+         [] { throw std::out_of_range("index"); },
+         {{"Internal application error.", "sitelist", mb::kIconStop, true}}},
     };
+    app.CWinApp::InitInstance();  // the start-up works out the title that the boxes show
     for (const auto& c : cases) {
         fake.boxes.clear();
         bool after = false;

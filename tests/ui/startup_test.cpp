@@ -76,6 +76,29 @@ TEST_F(StartupTest, AnUnchangedFieldIsNotWrittenAgain) {
     });
 }
 
+TEST_F(StartupTest, AFailedFirstExchangeEndsTheWindowBeforeItShowsAndWritesNothing) {
+    const std::string stored = "a.com\r\nau\r\nap\r\n";
+    WriteStore(stored);
+    fake.BeforeInit(IDD_LOCKVANE_DIALOG, [](FakeHost& w) {
+        w.runOutOfMemoryReading = IDC_URL;  // the first exchange compares the field's text
+        w.outOfMemoryReadsLeft = 1;
+    });
+    bool shown = false;
+    Run([&](FakeHost& w) {
+        shown = true;
+        w.Click(kIdCancel);
+    });
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(fake.boxes, (std::vector<Box>{{"Out of memory.", "sitelist",
+                                             mb::kIconExclamation | mb::kSystemModal, true}}));
+    EXPECT_NE(std::find(fake.log.begin(), fake.log.end(), "End -1"), fake.log.end());
+    // The program ends as after Exit, but without it: the file keeps what it held.
+    EXPECT_EQ(StoreBytes(), stored);
+
+    CLockvaneDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), -1);
+}
+
 TEST_F(StartupTest, TheMainWindowIsBuiltOnTemplate102) {
     Run([&](FakeHost& w) {
         const DialogTemplate& t = w.dialog.Template();

@@ -201,7 +201,7 @@ void QtDialogHost::SysCommand(unsigned command) {
     std::intptr_t result = 0;
     const bool handled =
         m_dialog.HandleMessage({msg::kSysCommand, static_cast<int>(command), 0}, result);
-    if (!handled && (command & 0xFFF0) == kScClose && m_window) {
+    if (!handled && (command & kScCommandMask) == kScClose && m_window) {
         m_window->close();  // the default: a close request, which becomes the cancel command
     }
 }

@@ -66,7 +66,7 @@ std::unique_ptr<DialogHost> QtPlatform::CreateHost(CDialog& dialog, DialogHost* 
     return std::make_unique<QtDialogHost>(*this, dialog, static_cast<QtDialogHost*>(owner));
 }
 
-int QtPlatform::AppMessageBox(DialogHost* owner, std::string_view caption, std::string_view text,
+int QtPlatform::AppMessageBox(DialogHost* owner, const char* caption, const char* text,
                               unsigned type) {
     return ShowMessageBox(WindowOf(owner), caption, text, type);
 }
