@@ -235,13 +235,13 @@ void Click(int id, QWidget* dialog) {
     QTest::mouseClick(control, Qt::LeftButton);
 }
 
-void ClickRow(int row, Qt::MouseButton button, bool twice) {
+void ClickRow(int row, Qt::MouseButton button, bool twice, Qt::KeyboardModifiers modifiers) {
     auto* list = Ctl<QListView>(IDC_URL_LIST);
     const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
     if (twice) {
-        QTest::mouseDClick(list->viewport(), button, {}, at);
+        QTest::mouseDClick(list->viewport(), button, modifiers, at);
     } else {
-        QTest::mouseClick(list->viewport(), button, {}, at);
+        QTest::mouseClick(list->viewport(), button, modifiers, at);
     }
 }
 

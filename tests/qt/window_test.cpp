@@ -96,6 +96,8 @@ private slots:
     void enter();
     void selection_data();
     void selection();
+    void selectionStays_data();
+    void selectionStays();
     void add_data();
     void add();
     void edit_data();
@@ -145,7 +147,7 @@ void WindowTest::startUp() {
     Session session(file);
     session.Run([&] {
         QWidget* main = Main();
-        QCOMPARE(main->windowTitle(), "Lockvane 2006.06");
+        QCOMPARE(main->windowTitle(), "Lockvane " LV_VERSION);
         QCOMPARE(main->windowType(), Qt::Window);  // its own taskbar entry
         QVERIFY(main->windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(!(main->windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -321,6 +323,37 @@ void WindowTest::selection() {
         QCOMPARE(Ctl<QLineEdit>(IDC_PASSWORD)->echoMode(), QLineEdit::Password);
         Click(IDC_SHOW_PASSWORD);
         QCOMPARE(Ctl<QLineEdit>(IDC_PASSWORD)->echoMode(), QLineEdit::Normal);
+        Click(lv::kIdCancel);
+    });
+    QCOMPARE(session.StoreFile(), kThree);
+}
+
+void WindowTest::selectionStays_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Ctrl+click on the selected row") << false;
+    QTest::newRow("Ctrl+Space on the selected row") << true;
+}
+
+// The list keeps one row selected, so Edit replaces the row that shows as selected.
+void WindowTest::selectionStays() {
+    QFETCH(bool, byKey);
+    Session session(kThree);
+    session.Run([&] {
+        ClickRow(1);
+        QCOMPARE(SelectedRow(), 1);
+        if (byKey) {
+            TabTo(IDC_URL_LIST);
+            Key(Qt::Key_Space, Qt::ControlModifier);
+        } else {
+            ClickRow(1, Qt::LeftButton, false, Qt::ControlModifier);
+        }
+        auto* list = Ctl<QListView>(IDC_URL_LIST);
+        QCOMPARE(list->selectionModel()->selectedIndexes().size(), 1);
+        QCOMPARE(SelectedRow(), 1);
+        ClickRow(2, Qt::LeftButton, false, Qt::ControlModifier);  // moves, as a plain click
+        QCOMPARE(list->selectionModel()->selectedIndexes().size(), 1);
+        QCOMPARE(SelectedRow(), 2);
+        QCOMPARE(Text(IDC_URL), kRecords[2].url);
         Click(lv::kIdCancel);
     });
     QCOMPARE(session.StoreFile(), kThree);
@@ -648,7 +681,7 @@ void WindowTest::aboutBox() {
                 return box->findChild<QLabel*>(QString("static_%1").arg(i));
             };
             QVERIFY(!label(0)->pixmap().isNull());
-            QCOMPARE(label(1)->text(), "Lockvane Version 2006.06");
+            QCOMPARE(label(1)->text(), "Lockvane Version " LV_VERSION);
             QCOMPARE(label(2)->text(), Q(lv::kMakerNotice));
             QCOMPARE(label(5)->text(), Q(lv::kAboutText));
             QCOMPARE(FocusId(), lv::kIdOk);

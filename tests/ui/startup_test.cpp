@@ -103,7 +103,7 @@ TEST_F(StartupTest, TheMainWindowIsBuiltOnTemplate102) {
     Run([&](FakeHost& w) {
         const DialogTemplate& t = w.dialog.Template();
         EXPECT_EQ(t.id, IDD_LOCKVANE_DIALOG);
-        EXPECT_EQ(t.caption, "Lockvane 2006.06");
+        EXPECT_EQ(t.caption, "Lockvane " LV_VERSION);
         EXPECT_EQ(t.cx, 392);
         EXPECT_EQ(t.cy, 257);
         EXPECT_EQ(t.controls.size(), 18u);  // the 17 of the layout and the password's reveal

@@ -56,7 +56,12 @@ QItemSelectionModel::SelectionFlags RowListView::selectionCommand(const QModelIn
     if (!index.isValid() && event != nullptr && event->type() == QEvent::MouseButtonPress) {
         return QItemSelectionModel::NoUpdate;
     }
-    return QListView::selectionCommand(index, event);
+    const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
+    // Ctrl+click and Ctrl+Space would clear the selected row; the native list keeps it.
+    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)) {
+        return QItemSelectionModel::ClearAndSelect;
+    }
+    return command;
 }
 
 DialogWindow::DialogWindow(const DialogTemplate& dialog, QWidget* owner, WindowEvents& events,

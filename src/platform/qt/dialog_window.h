@@ -25,7 +25,8 @@ public:
     virtual void Help(int controlId, bool modifierDown) = 0;
 };
 
-// A list that keeps its one selected row when a click lands below the last row.
+// A list that keeps exactly one selected row while it has rows: a click below the last row
+// or a Ctrl+click or Ctrl+Space on the selected row leaves it selected.
 class RowListView : public QListView {
     Q_OBJECT
 public:
