@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/lockvane_app.h"
+#include "app/qt_tables.h"
 #include "platform/app.h"
 #include "platform/qt/qt_platform.h"
 
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
         application.installEventFilter(&reporter);
     }
 
-    lv::qt::QtPlatform platform;
+    lv::qt::QtPlatform platform(lv::kQtIcons, lv::kQtOpeners);
     lv::SetPlatform(&platform);
     const int status = lv::AfxWinMain();
     lv::SetPlatform(nullptr);

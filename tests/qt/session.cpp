@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "app/lockvane_app.h"
+#include "app/qt_tables.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
 #include "resource.h"
@@ -82,6 +83,7 @@ Session::~Session() {
 void Session::Run(const std::function<void()>& body) {
     // The executable's name gives the boxes' caption and the help file's path.
     lv::qt::QtPlatform platform(
+        lv::kQtIcons, lv::kQtOpeners,
         QDir(m_dir.path()).filePath(QStringLiteral("sitelist")).toStdString());
     lv::SetPlatform(&platform);
 
