@@ -62,10 +62,10 @@ void CLockvaneDlg::DoDataExchange(CDataExchange& dx) {
 bool CLockvaneDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (std::string about = kAboutMenuText; !about.empty()) {
-        Host()->AppendSystemMenu(about, IDM_ABOUTBOX);
+        AppendSystemMenu(about, IDM_ABOUTBOX);
     }
-    Host()->SetIcon(m_hIcon, true);
-    Host()->SetIcon(m_hIcon, false);
+    SetIcon(m_hIcon, true);
+    SetIcon(m_hIcon, false);
     m_url = kUrlHint;
     m_userName = kUserNameHint;
     m_password = kPasswordHint;
@@ -100,8 +100,8 @@ void CLockvaneDlg::OnSysCommand(unsigned id, std::intptr_t) {
 }
 
 void CLockvaneDlg::OnPaint() {
-    if (Host()->IsIconic()) {
-        Host()->PaintIconic(m_hIcon, IconPosition);
+    if (IsIconic()) {
+        PaintIconic(m_hIcon, IconPosition);
     } else {
         Default();
     }
@@ -297,7 +297,7 @@ void CLockvaneDlg::OnExit() {
 }
 
 void CLockvaneDlg::OnShowPassword() {
-    m_showPassword = Host()->IsChecked(IDC_SHOW_PASSWORD);
+    m_showPassword = IsDlgButtonChecked(IDC_SHOW_PASSWORD);
     UpdatePasswordMask();
 }
 
@@ -305,8 +305,7 @@ void CLockvaneDlg::OnPasswordChange() { UpdatePasswordMask(); }
 
 void CLockvaneDlg::UpdatePasswordMask() {
     // The hint is no secret: it shows in the clear.
-    Host()->SetMasked(IDC_PASSWORD,
-                      !m_showPassword && Host()->GetItemText(IDC_PASSWORD) != kPasswordHint);
+    SetMasked(IDC_PASSWORD, !m_showPassword && GetDlgItemText(IDC_PASSWORD) != kPasswordHint);
 }
 
 }  // namespace lv

@@ -260,11 +260,8 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void DialogWindow::Notify(int id, int code) {
-    if (m_quiet == 0) {
-        m_events.Command(id, code);
-    }
-}
+// The core drops the notices that its own changes raise.
+void DialogWindow::Notify(int id, int code) { m_events.Command(id, code); }
 
 int DialogWindow::IdOf(const QWidget* widget) const {
     for (; widget != nullptr && widget != this; widget = widget->parentWidget()) {

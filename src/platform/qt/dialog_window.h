@@ -45,18 +45,6 @@ public:
 
     QWidget* Control(int id) const;
     RowModel* Rows(int id) const;
-    // The program's own changes raise no notices while one of these lives.
-    class Quiet {
-    public:
-        explicit Quiet(DialogWindow& window) : m_window(window) { ++m_window.m_quiet; }
-        ~Quiet() { --m_window.m_quiet; }
-        Quiet(const Quiet&) = delete;
-        Quiet& operator=(const Quiet&) = delete;
-
-    private:
-        DialogWindow& m_window;
-    };
-
     void AppendMenuItem(const QString& text, unsigned command);
     void ShowWindowMenu(const QPoint& globalPos);
     void FocusFirstTabStop();
@@ -78,7 +66,6 @@ private:
     std::map<int, QWidget*> m_controls;
     std::map<int, RowModel*> m_rows;
     QMenu* m_menu = nullptr;
-    int m_quiet = 0;
 };
 
 }  // namespace lv::qt
