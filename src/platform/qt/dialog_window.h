@@ -1,10 +1,9 @@
 #pragma once
-// A dialog's native window, built from its template: the controls at their places, the
-// dialog keys, and the window menu that stands in for the system menu.
+// A dialog's native window: built from its template (dialog_builder.h), it routes the dialog
+// keys, F1 and the window menu that stands in for the system menu to the core.
 
 #include <QDialog>
 #include <QIcon>
-#include <QListView>
 #include <functional>
 #include <map>
 
@@ -23,18 +22,6 @@ public:
     virtual void Command(int id, int code) = 0;
     virtual void SysCommand(unsigned command) = 0;
     virtual void Help(int controlId, bool modifierDown) = 0;
-};
-
-// A list that keeps exactly one selected row while it has rows: a click below the last row
-// or a Ctrl+click or Ctrl+Space on the selected row leaves it selected.
-class RowListView : public QListView {
-    Q_OBJECT
-public:
-    using QListView::QListView;
-
-protected:
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
-                                                         const QEvent* event) const override;
 };
 
 class DialogWindow : public QDialog {
@@ -58,8 +45,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* Build(const ControlTemplate& control, const std::function<QIcon(int)>& icons);
-    void Notify(int id, int code);
     int IdOf(const QWidget* widget) const;
 
     WindowEvents& m_events;
