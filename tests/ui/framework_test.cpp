@@ -1,5 +1,7 @@
 // The window's message map, painting, data exchange and the password's mask.
 
+#include <algorithm>
+
 #include "store/file_error.h"
 #include "window_fixture.h"
 
@@ -35,6 +37,28 @@ TEST_F(FrameworkTest, TheMessageMapIsTheWindowsTableInItsOrder) {
         {msg::kCommand, IDC_PASSWORD, notify::kEditChange},
     };
     EXPECT_EQ(keys, expected);
+}
+
+// Each push button, check box and list of the template has exactly one entry, and no message
+// could reach two handlers: the first entry that matches would hide the second.
+TEST_F(FrameworkTest, EveryControlHasOneEntryAndNoMessageMatchesTwo) {
+    const auto map = CLockvaneDlg::MessageMap();
+    for (const ControlTemplate& c : CLockvaneDlg(nullptr).Template().controls) {
+        if (c.kind != ControlKind::Button && c.kind != ControlKind::CheckBox &&
+            c.kind != ControlKind::ListBox) {
+            continue;
+        }
+        const auto entries = std::count_if(map.begin(), map.end(), [&](const auto& e) {
+            return e.message == msg::kCommand && e.id == c.id;
+        });
+        EXPECT_EQ(entries, 1) << "control " << c.id;
+    }
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        const Message m{map[i].message, map[i].id, map[i].code};
+        for (std::size_t j = 0; j < map.size(); ++j) {
+            EXPECT_TRUE(i == j || !map[j].Matches(m)) << "entries " << i << " and " << j;
+        }
+    }
 }
 
 TEST_F(FrameworkTest, CommandsWithoutAnEntryAreLeftAlone) {

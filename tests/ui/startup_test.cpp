@@ -14,8 +14,8 @@ TEST_F(StartupTest, StartsInOrderAndShowsTheHintsWithRowZeroHighlighted) {
     Run([&](FakeHost& w) {
         EXPECT_EQ(w.ownerTemplate, 0);  // no parent
         EXPECT_EQ(AfxGetMainWnd(), &w.dialog);
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{kUrlHint, kUserNameHint, kPasswordHint}));
-        EXPECT_EQ(w.rows, (std::vector<std::string>{"a.com", "b.com"}));
+        EXPECT_EQ(Fields(w), (Texts{kUrlHint, kUserNameHint, kPasswordHint}));
+        EXPECT_EQ(w.rows, (Texts{"a.com", "b.com"}));
         EXPECT_EQ(w.curSel, 0);
         EXPECT_EQ(Dlg(w).Current(), 0);
         EXPECT_EQ(w.systemMenu, (std::vector<std::pair<std::string, unsigned>>{
@@ -41,7 +41,7 @@ TEST_F(StartupTest, AnEmptyOrMissingFileGivesAnEmptyListWithNothingSelected) {
         EXPECT_TRUE(w.rows.empty());
         EXPECT_EQ(w.curSel, -1);
         EXPECT_EQ(Dlg(w).Current(), 0);
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{kUrlHint, kUserNameHint, kPasswordHint}));
+        EXPECT_EQ(Fields(w), (Texts{kUrlHint, kUserNameHint, kPasswordHint}));
     });
     EXPECT_TRUE(std::filesystem::exists(dir.File(kStoreFileName)));
 }
@@ -51,14 +51,14 @@ TEST_F(StartupTest, SelectingARowShowsItsEntryAndDropsWhatWasTyped) {
     Run([&](FakeHost& w) {
         Fill(w, "typed", "typed", "typed");
         w.Select(0);
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{"a.com note", "au", "ap"}));
+        EXPECT_EQ(Fields(w), (Texts{"a.com note", "au", "ap"}));
         EXPECT_EQ(Dlg(w).Current(), 0);
         w.Select(1);
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{"b.com", "bu", "bp"}));
+        EXPECT_EQ(Fields(w), (Texts{"b.com", "bu", "bp"}));
         EXPECT_EQ(Dlg(w).Current(), 1);
         // A notice with no row selected changes nothing.
         w.Select(-1);
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{"b.com", "bu", "bp"}));
+        EXPECT_EQ(Fields(w), (Texts{"b.com", "bu", "bp"}));
         EXPECT_EQ(Dlg(w).Current(), 1);
         EXPECT_TRUE(fake.boxes.empty());
     });
