@@ -33,6 +33,20 @@ const std::vector<Record> kRecords = {
 const QByteArray kThree = StoreBytes(kRecords);
 const QStringList kThreeRows = {"A.example c", "b.example", "c.example"};
 
+// The ways of acting that a test's rows choose among; a switch over each names every one.
+enum class MenuWay { RightClick, ShiftF10, MenuKey, AltSpace };
+enum class SelectWay { Click, DoubleClick, DownKey, EndKey };
+enum class CloseWay { ExitButton, AltX, Esc, EnterOnExit, SpaceOnExit, CloseBox, AltF4, MenuClose };
+enum class BytesWay { SelectThenExit, SelectThenEdit, TypeThenEdit };
+}  // namespace
+
+Q_DECLARE_METATYPE(MenuWay)
+Q_DECLARE_METATYPE(SelectWay)
+Q_DECLARE_METATYPE(CloseWay)
+Q_DECLARE_METATYPE(BytesWay)
+
+namespace {
+
 // The controls that Tab stops at, in template order.
 QList<int> TabStops(const lv::DialogTemplate& dialog) {
     QList<int> ids;
@@ -45,16 +59,21 @@ QList<int> TabStops(const lv::DialogTemplate& dialog) {
 }
 
 // Opens the window menu the way a user does.
-void OpenWindowMenu(const QString& how) {
-    if (how == "right-click on the background") {
-        // Through the window, as the window system delivers it: that makes the context menu.
-        QTest::mouseClick(Main()->windowHandle(), Qt::RightButton, {}, QPoint(3, 3));
-    } else if (how == "Shift+F10") {
-        Key(Qt::Key_F10, Qt::ShiftModifier);
-    } else if (how == "Menu key") {
-        Key(Qt::Key_Menu);
-    } else if (how == "Alt+Space") {
-        Key(Qt::Key_Space, Qt::AltModifier);
+void OpenWindowMenu(MenuWay how) {
+    switch (how) {
+        case MenuWay::RightClick:
+            // Through the window, as the window system delivers it: that makes the context menu.
+            QTest::mouseClick(Main()->windowHandle(), Qt::RightButton, {}, QPoint(3, 3));
+            return;
+        case MenuWay::ShiftF10:
+            Key(Qt::Key_F10, Qt::ShiftModifier);
+            return;
+        case MenuWay::MenuKey:
+            Key(Qt::Key_Menu);
+            return;
+        case MenuWay::AltSpace:
+            Key(Qt::Key_Space, Qt::AltModifier);
+            return;
     }
 }
 
@@ -71,7 +90,7 @@ void ChooseMenuItem(QMenu* menu, const QString& text) {
 }
 
 void OpenAboutBox() {
-    OpenWindowMenu("Shift+F10");
+    OpenWindowMenu(MenuWay::ShiftF10);
     QTRY_VERIFY(OpenMenu() != nullptr);
     ChooseMenuItem(OpenMenu(), Q(lv::kAboutMenuText));
 }
@@ -190,6 +209,24 @@ void WindowTest::layoutFollowsTemplate() {
         const int by = metrics.height();
         auto px = [](int units, int base, int per) { return (units * base + per / 2) / per; };
 
+        if (font.family() == "DejaVu Sans") {
+            // Worked out by hand: base units 8 x 15 pixels; x * 8 / 4 and y * 15 / 8, halves
+            // rounded up.
+            QCOMPARE(QSize(bx, by), QSize(8, 15));
+            QCOMPARE(main->size(), QSize(784, 482));  // 392 x 257 units
+            const struct {
+                int id;
+                QRect place;
+            } pinned[] = {
+                {IDC_URL_LIST, {14, 23, 756, 326}},    // 7, 12, 378, 174
+                {IDC_URL, {14, 364, 756, 23}},         // 7, 194, 378, 12
+                {IDC_EDIT_ENTRY, {190, 458, 12, 11}},  // 95, 244, 6, 6
+                {lv::kIdCancel, {724, 443, 46, 26}},   // 362, 236, 23, 14
+            };
+            for (const auto& p : pinned) {
+                QCOMPARE(Control(p.id)->geometry(), p.place);
+            }
+        }
         const lv::DialogTemplate& t = lv::kLockvaneDialogTemplate;
         QCOMPARE(main->size(), QSize(px(t.cx, bx, 4), px(t.cy, by, 8)));
         int index = 0;
@@ -292,28 +329,33 @@ void WindowTest::enter() {
 }
 
 void WindowTest::selection_data() {
-    QTest::addColumn<QString>("how");
+    QTest::addColumn<SelectWay>("how");
     QTest::addColumn<int>("row");
-    QTest::newRow("click") << "click row 1" << 1;
-    QTest::newRow("click on the highlighted row") << "click row 0" << 0;
-    QTest::newRow("double click") << "double click row 2" << 2;
-    QTest::newRow("Down key") << "Down" << 1;
-    QTest::newRow("End key") << "End" << 2;
+    QTest::newRow("click") << SelectWay::Click << 1;
+    QTest::newRow("click on the highlighted row") << SelectWay::Click << 0;
+    QTest::newRow("double click") << SelectWay::DoubleClick << 2;
+    QTest::newRow("Down key") << SelectWay::DownKey << 1;
+    QTest::newRow("End key") << SelectWay::EndKey << 2;
 }
 
 void WindowTest::selection() {
-    QFETCH(QString, how);
+    QFETCH(SelectWay, how);
     QFETCH(int, row);
     Session session(kThree);
     session.Run([&] {
         Type(IDC_USER_NAME, "typed, then dropped");
-        if (how.startsWith("click")) {
-            ClickRow(how.back().digitValue());
-        } else if (how.startsWith("double")) {
-            ClickRow(how.back().digitValue(), Qt::LeftButton, true);
-        } else {
-            TabTo(IDC_URL_LIST);
-            Key(how == "Down" ? Qt::Key_Down : Qt::Key_End);
+        switch (how) {
+            case SelectWay::Click:
+                ClickRow(row);
+                break;
+            case SelectWay::DoubleClick:
+                ClickRow(row, Qt::LeftButton, true);
+                break;
+            case SelectWay::DownKey:
+            case SelectWay::EndKey:
+                TabTo(IDC_URL_LIST);
+                Key(how == SelectWay::DownKey ? Qt::Key_Down : Qt::Key_End);
+                break;
         }
         const Record& r = kRecords[static_cast<std::size_t>(row)];
         QCOMPARE(SelectedRow(), row);
@@ -628,15 +670,15 @@ void WindowTest::openUrl() {
 }
 
 void WindowTest::windowMenu_data() {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("right-click on the background") << "right-click on the background";
-    QTest::newRow("Shift+F10") << "Shift+F10";
-    QTest::newRow("Menu key") << "Menu key";
-    QTest::newRow("Alt+Space") << "Alt+Space";
+    QTest::addColumn<MenuWay>("how");
+    QTest::newRow("right-click on the background") << MenuWay::RightClick;
+    QTest::newRow("Shift+F10") << MenuWay::ShiftF10;
+    QTest::newRow("Menu key") << MenuWay::MenuKey;
+    QTest::newRow("Alt+Space") << MenuWay::AltSpace;
 }
 
 void WindowTest::windowMenu() {
-    QFETCH(QString, how);
+    QFETCH(MenuWay, how);
     Session session(kThree);
     session.Run([&] {
         OpenWindowMenu(how);
@@ -703,7 +745,7 @@ void WindowTest::aboutBox() {
             } else if (close == "close box") {
                 box->windowHandle()->close();
             } else {
-                OpenWindowMenu("Shift+F10");
+                OpenWindowMenu(MenuWay::ShiftF10);
                 QTRY_VERIFY(OpenMenu() != nullptr);
                 ChooseMenuItem(OpenMenu(), "&Close\tAlt+F4");
             }
@@ -787,36 +829,49 @@ void WindowTest::help() {
 }
 
 void WindowTest::closing_data() {
-    QTest::addColumn<QString>("how");
-    for (const char* how : {"Exit button", "Alt+X", "Esc", "Enter on Exit", "Space on Exit",
-                            "close box", "Alt+F4", "window menu's Close"}) {
-        QTest::newRow(how) << how;
-    }
+    QTest::addColumn<CloseWay>("how");
+    QTest::newRow("Exit button") << CloseWay::ExitButton;
+    QTest::newRow("Alt+X") << CloseWay::AltX;
+    QTest::newRow("Esc") << CloseWay::Esc;
+    QTest::newRow("Enter on Exit") << CloseWay::EnterOnExit;
+    QTest::newRow("Space on Exit") << CloseWay::SpaceOnExit;
+    QTest::newRow("close box") << CloseWay::CloseBox;
+    QTest::newRow("Alt+F4") << CloseWay::AltF4;
+    QTest::newRow("window menu's Close") << CloseWay::MenuClose;
 }
 
 void WindowTest::closing() {
-    QFETCH(QString, how);
+    QFETCH(CloseWay, how);
     Session session(kThree);
     session.Run([&] {
         Type(IDC_URL, "d.example");
         Click(lv::kIdOk);
-        if (how == "Exit button") {
-            Click(lv::kIdCancel);
-        } else if (how == "Alt+X") {
-            Key(Qt::Key_X, Qt::AltModifier);
-        } else if (how == "Esc") {
-            Key(Qt::Key_Escape);
-        } else if (how.endsWith("on Exit")) {
-            TabTo(lv::kIdCancel);
-            Key(how.startsWith("Enter") ? Qt::Key_Return : Qt::Key_Space);
-        } else if (how == "close box") {
-            Main()->windowHandle()->close();
-        } else if (how == "Alt+F4") {
-            Key(Qt::Key_F4, Qt::AltModifier);
-        } else {
-            OpenWindowMenu("Shift+F10");
-            QTRY_VERIFY(OpenMenu() != nullptr);
-            ChooseMenuItem(OpenMenu(), "&Close\tAlt+F4");
+        switch (how) {
+            case CloseWay::ExitButton:
+                Click(lv::kIdCancel);
+                break;
+            case CloseWay::AltX:
+                Key(Qt::Key_X, Qt::AltModifier);
+                break;
+            case CloseWay::Esc:
+                Key(Qt::Key_Escape);
+                break;
+            case CloseWay::EnterOnExit:
+            case CloseWay::SpaceOnExit:
+                TabTo(lv::kIdCancel);
+                Key(how == CloseWay::EnterOnExit ? Qt::Key_Return : Qt::Key_Space);
+                break;
+            case CloseWay::CloseBox:
+                Main()->windowHandle()->close();
+                break;
+            case CloseWay::AltF4:
+                Key(Qt::Key_F4, Qt::AltModifier);
+                break;
+            case CloseWay::MenuClose:
+                OpenWindowMenu(MenuWay::ShiftF10);
+                QTRY_VERIFY(OpenMenu() != nullptr);
+                ChooseMenuItem(OpenMenu(), "&Close\tAlt+F4");
+                break;
         }
         QTRY_VERIFY(Main() == nullptr);
     });
@@ -878,31 +933,32 @@ void WindowTest::fileErrorBoxes() {
 }
 
 void WindowTest::bytesSurvive_data() {
-    QTest::addColumn<QString>("how");
+    QTest::addColumn<BytesWay>("how");
     QTest::addColumn<QByteArray>("saved");
     const std::vector<Record> records = {{"caf\xe9.example \xa4", "\xff\xfeuser", "p\x80w"},
                                          {"d\xc3\xa9j\xc3\xa0.example", "\xd0\xb6", "\x01\x7f"}};
-    QTest::newRow("select, then Exit") << "select" << StoreBytes(records);
-    QTest::newRow("select, then Edit") << "edit" << StoreBytes(records);
+    QTest::newRow("select, then Exit") << BytesWay::SelectThenExit << StoreBytes(records);
+    QTest::newRow("select, then Edit") << BytesWay::SelectThenEdit << StoreBytes(records);
     std::vector<Record> typed = records;
     typed[0].userName = "J\xc3\xbcrgen";
-    QTest::newRow("typed text in the locale's code page") << "type" << StoreBytes(typed);
+    QTest::newRow("typed text in the locale's code page")
+        << BytesWay::TypeThenEdit << StoreBytes(typed);
 }
 
 void WindowTest::bytesSurvive() {
-    QFETCH(QString, how);
+    QFETCH(BytesWay, how);
     QFETCH(QByteArray, saved);
     Session session(StoreBytes({{"caf\xe9.example \xa4", "\xff\xfeuser", "p\x80w"},
                                 {"d\xc3\xa9j\xc3\xa0.example", "\xd0\xb6", "\x01\x7f"}}));
     session.Run([&] {
         for (int row : {1, 0}) {
             ClickRow(row);
-            if (how == "edit") {
+            if (how == BytesWay::SelectThenEdit) {
                 Click(IDC_EDIT_ENTRY);
             }
         }
         QCOMPARE(Rows().at(1), QString::fromUtf8("d\xc3\xa9j\xc3\xa0.example"));
-        if (how == "type") {
+        if (how == BytesWay::TypeThenEdit) {
             Type(IDC_USER_NAME, QString::fromUtf8("J\xc3\xbcrgen"));
             Click(IDC_EDIT_ENTRY);
         }
