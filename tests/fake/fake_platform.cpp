@@ -195,6 +195,8 @@ std::unique_ptr<DialogHost> FakePlatform::CreateHost(CDialog& dialog, DialogHost
 
 int FakePlatform::AppMessageBox(DialogHost* owner, const char* caption, const char* text,
                                 unsigned type) {
+    lastBoxCaption = caption;
+    lastBoxText = text;
     boxes.push_back({std::string(text), std::string(caption), type, true, TemplateOf(owner)});
     log.push_back("AppMessageBox");
     return Answer(type);

@@ -123,6 +123,9 @@ public:
 
     std::vector<std::string> log;  // every call, in order
     std::vector<Box> boxes;
+    // The texts of the last application box as passed, to see whether they were built.
+    const char* lastBoxCaption = nullptr;
+    const char* lastBoxText = nullptr;
     std::vector<CommandLine> started;
     struct HelpRequest {
         std::string file;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/framework_texts.h"
 #include "store/file_error.h"
 #include "window_fixture.h"
 
@@ -166,6 +167,16 @@ TEST_F(FrameworkTest, TheGuardReportsFailuresAndStopsTheHandler) {
         EXPECT_EQ(after, finished) << c.name;
         EXPECT_EQ(fake.boxes, c.boxes) << c.name;
     }
+}
+
+// With no memory left, the box gets the static text and the title worked out at the start,
+// and nothing is built on the way.
+TEST_F(FrameworkTest, TheOutOfMemoryBoxShowsTextsThatWereNotBuiltForIt) {
+    app.CWinApp::InitInstance();
+    RunGuarded([] { throw std::bad_alloc(); });
+    EXPECT_EQ(fake.lastBoxText, static_cast<const char*>(kOutOfMemoryText));
+    EXPECT_EQ(fake.lastBoxCaption, app.KnownTitle());
+    EXPECT_STREQ(fake.lastBoxCaption, "sitelist");
 }
 
 TEST_F(FrameworkTest, AReadOfTheFieldsThatRunsOutOfMemoryStopsAtThatField) {
