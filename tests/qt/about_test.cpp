@@ -83,7 +83,7 @@ void AboutTest::aboutBox() {
             } else {
                 OpenWindowMenu(MenuWay::ShiftF10);
                 QTRY_VERIFY(OpenMenu() != nullptr);
-                ChooseMenuItem(OpenMenu(), "&Close\tAlt+F4");
+                ChooseMenuItem(OpenMenu(), Q(lv::kSystemMenuCloseText));
             }
             QTRY_VERIFY(Dialog(IDD_ABOUTBOX) == nullptr);
         });

@@ -79,7 +79,7 @@ void ClosingTest::closing() {
             case CloseWay::MenuClose:
                 OpenWindowMenu(MenuWay::ShiftF10);
                 QTRY_VERIFY(OpenMenu() != nullptr);
-                ChooseMenuItem(OpenMenu(), "&Close\tAlt+F4");
+                ChooseMenuItem(OpenMenu(), Q(lv::kSystemMenuCloseText));
                 break;
         }
         QTRY_VERIFY(Main() == nullptr);

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "platform/framework_texts.h"
 #include "resource.h"
 #include "session.h"
 #include "ui/templates.h"

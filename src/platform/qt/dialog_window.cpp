@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include "platform/framework_texts.h"
 #include "platform/qt/dialog_builder.h"
 #include "platform/qt/local_text.h"
 #include "platform/win_types.h"
@@ -38,7 +39,7 @@ DialogWindow::DialogWindow(const DialogTemplate& dialog, QWidget* owner, WindowE
     if (dialog.style & style::kSysMenu) {
         m_menu = new QMenu(this);
         m_menu->setObjectName(QStringLiteral("windowMenu"));
-        QAction* close = m_menu->addAction(QStringLiteral("&Close\tAlt+F4"));
+        QAction* close = m_menu->addAction(QString::fromLatin1(kSystemMenuCloseText));
         close->setObjectName(QStringLiteral("sysCommand_%1").arg(kScClose));
         connect(close, &QAction::triggered, this, [this] { m_events.SysCommand(kScClose); });
     }
