@@ -35,5 +35,7 @@
 #define LV_VERSION_MAJOR 2006
 #define LV_VERSION_MINOR 6
 #define LV_VERSION_DOTTED "2006.6.0.0"
+/* The name with the version, as the caption and the version block show it. */
+#define LV_TITLE_VERSION "Lockvane " LV_VERSION
 
 #endif

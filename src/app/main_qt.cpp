@@ -13,6 +13,7 @@
 
 #include "app/command_line.h"
 #include "app/lockvane_app.h"
+#include "app/qt_tables.h"
 #include "platform/app.h"
 #include "platform/qt/qt_platform.h"
 
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
         application.installEventFilter(&reporter);
     }
 
-    lv::qt::QtPlatform platform;
+    lv::qt::QtPlatform platform(lv::kQtIcons, lv::kQtOpeners);
     lv::SetPlatform(&platform);
     const int status = lv::AfxWinMain();
     lv::SetPlatform(nullptr);

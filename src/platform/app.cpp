@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/dialog.h"
+#include "platform/framework_texts.h"
 #include "platform/platform.h"
 
 namespace lv {
@@ -26,12 +27,17 @@ CWinApp::~CWinApp() {
     }
 }
 
+bool CWinApp::InitInstance() {
+    RefreshTitle();
+    return true;
+}
+
 bool CWinApp::OnCmdMsg(int) { return false; }
 
 void CWinApp::OnHelp() {
     DialogHost* owner = m_pMainWnd ? m_pMainWnd->Host() : nullptr;
     if (!GetPlatform().ShowHelp(owner, HelpFilePath(), m_helpContext)) {
-        AfxMessageBox("Failed to launch help.");
+        AfxMessageBox(kHelpFailedText);
     }
 }
 
@@ -40,6 +46,8 @@ std::string CWinApp::Title() const {
     const auto dot = name.rfind('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
+
+void CWinApp::RefreshTitle() { m_knownTitle = Title(); }
 
 std::string CWinApp::HelpFilePath() const {
     std::string path = GetPlatform().ExecutablePath();
@@ -55,13 +63,42 @@ CWinApp* AfxGetApp() { return g_app; }
 
 CDialog* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 
-int AfxMessageBox(std::string_view text, unsigned type) {
+namespace {
+
+int ShowAppBox(const char* caption, const char* text, unsigned type) {
+    CDialog* main = AfxGetMainWnd();
+    return GetPlatform().AppMessageBox(main ? main->Host() : nullptr, caption, text, type);
+}
+
+}  // namespace
+
+int AfxMessageBox(const char* text, unsigned type) {
     if ((type & mb::kIconMask) == 0) {
         type |= mb::kIconExclamation;
     }
-    CDialog* main = AfxGetMainWnd();
-    const std::string caption = g_app ? g_app->Title() : std::string();
-    return GetPlatform().AppMessageBox(main ? main->Host() : nullptr, caption, text, type);
+    if (g_app == nullptr) {
+        return ShowAppBox("", text, type);
+    }
+    g_app->RefreshTitle();  // a copy renamed since the start shows its new name
+    return ShowAppBox(g_app->KnownTitle(), text, type);
+}
+
+void AfxOutOfMemoryBox() {
+    ShowAppBox(g_app ? g_app->KnownTitle() : "", kOutOfMemoryText,
+               mb::kIconExclamation | mb::kSystemModal);
+}
+
+std::string AfxFormatString1(std::string_view text, std::string_view value) {
+    std::string filled;
+    for (std::size_t at = 0;;) {
+        const std::size_t mark = text.find("%1", at);
+        filled.append(text.substr(at, mark - at));
+        if (mark == std::string_view::npos) {
+            return filled;
+        }
+        filled.append(value);
+        at = mark + 2;
+    }
 }
 
 bool RunGuarded(const std::function<void()>& fn) {
@@ -69,9 +106,11 @@ bool RunGuarded(const std::function<void()>& fn) {
         fn();
         return true;
     } catch (const std::bad_alloc&) {
-        AfxMessageBox("Out of memory.", mb::kIconExclamation | mb::kSystemModal);
+        AfxOutOfMemoryBox();
     } catch (const std::system_error& e) {
         AfxMessageBox(e.what(), mb::kIconStop);  // a file error: its text names the file
+    } catch (...) {
+        AfxMessageBox(kInternalFailureText, mb::kIconStop);
     }
     return false;
 }

@@ -19,8 +19,9 @@ public:
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
-    // The base's start-up step; there are no satellite resource libraries to look for.
-    virtual bool InitInstance() { return true; }
+    // The base's start-up step: works out the title; there are no satellite resource
+    // libraries to look for.
+    virtual bool InitInstance();
     virtual int ExitInstance() { return 0; }
     // Routes a command that no window took; false when the application has no entry.
     virtual bool OnCmdMsg(int id);
@@ -32,6 +33,9 @@ public:
 
     // The executable's file name without directory and extension.
     std::string Title() const;
+    // The title as last worked out, for a box that must not allocate.
+    const char* KnownTitle() const { return m_knownTitle.c_str(); }
+    void RefreshTitle();
     // The program's path with ".HLP" in place of its extension.
     std::string HelpFilePath() const;
 
@@ -39,16 +43,22 @@ public:
 
 private:
     unsigned m_helpContext = 0;
+    std::string m_knownTitle;
 };
 
 CWinApp* AfxGetApp();
 CDialog* AfxGetMainWnd();
 // An application box: owned by the main window, captioned with the application's title.
 // Without an icon in type, the exclamation icon is shown.
-int AfxMessageBox(std::string_view text, unsigned type = mb::kOk);
+int AfxMessageBox(const char* text, unsigned type = mb::kOk);
+// "Out of memory." in a system-modal application box. It allocates nothing: the text is
+// static and the caption is the title worked out before.
+void AfxOutOfMemoryBox();
+// text with each "%1" replaced by value.
+std::string AfxFormatString1(std::string_view text, std::string_view value);
 
-// Runs fn; a file error or exhausted memory is reported as the framework does, and fn stops
-// where it stood. Returns whether fn ran to its end.
+// Runs fn; a file error, exhausted memory or any other exception is reported as the framework
+// does, and fn stops where it stood. Returns whether fn ran to its end.
 bool RunGuarded(const std::function<void()>& fn);
 
 // The framework's entry: InitInstance, then ExitInstance; no message loop of its own.

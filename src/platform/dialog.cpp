@@ -10,21 +10,9 @@ namespace {
 
 constexpr std::size_t kAlwaysWrittenLength = 255;  // longer values are written unchecked
 
-// Marks a data exchange for its whole run, whatever way it ends.
-class ExchangeScope {
-public:
-    explicit ExchangeScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~ExchangeScope() { m_flag = false; }
-    ExchangeScope(const ExchangeScope&) = delete;
-    ExchangeScope& operator=(const ExchangeScope&) = delete;
-
-private:
-    bool& m_flag;
-};
-
 }  // namespace
 
-void DDX_Control(CDataExchange& dx, int id, CListBox& list) { list.Bind(dx.Dialog().Host(), id); }
+void DDX_Control(CDataExchange& dx, int id, CListBox& list) { list.Bind(dx.Dialog(), id); }
 
 void DDX_Text(CDataExchange& dx, int id, std::string& value) {
     DialogHost* host = dx.Dialog().Host();
@@ -60,12 +48,14 @@ void CDialog::EndDialog(std::intptr_t result) {
 }
 
 bool CDialog::UpdateData(bool saveAndValidate) {
-    ExchangeScope scope(m_exchanging);
+    ProgramChange quiet(*this);
     CDataExchange dx(*this, saveAndValidate);
+    // The one catch outside the guard: a failed exchange stops at the failing field and
+    // returns false, and the handler that asked goes on with the values it then holds.
     try {
         DoDataExchange(dx);
     } catch (const std::bad_alloc&) {
-        AfxMessageBox("Out of memory.", mb::kIconExclamation | mb::kSystemModal);
+        AfxOutOfMemoryBox();
         return false;
     }
     return true;
@@ -75,6 +65,25 @@ int CDialog::MessageBox(std::string_view text, std::string_view caption, unsigne
     return m_host->MessageBox(text, caption, type);
 }
 
+bool CDialog::AppendSystemMenu(std::string_view text, unsigned command) {
+    return m_host->AppendSystemMenu(text, command);
+}
+
+void CDialog::SetIcon(IconHandle icon, bool big) { m_host->SetIcon(icon, big); }
+
+bool CDialog::IsIconic() const { return m_host->IsIconic(); }
+
+void CDialog::PaintIconic(IconHandle icon,
+                          const std::function<Point(Size client, Size icon)>& place) {
+    m_host->PaintIconic(icon, place);
+}
+
+bool CDialog::IsDlgButtonChecked(int id) const { return m_host->IsChecked(id); }
+
+std::string CDialog::GetDlgItemText(int id) const { return m_host->GetItemText(id); }
+
+void CDialog::SetMasked(int id, bool masked) { m_host->SetMasked(id, masked); }
+
 bool CDialog::HandleInit() {
     bool focusDefault = true;
     RunGuarded([&] { focusDefault = OnInitDialog(); });
@@ -82,8 +91,8 @@ bool CDialog::HandleInit() {
 }
 
 bool CDialog::HandleMessage(const Message& m, std::intptr_t& result) {
-    if (m_exchanging && m.message == msg::kCommand) {
-        return true;  // an exchange ignores the notices that its own writes raise
+    if (m_programChanges > 0 && m.message == msg::kCommand) {
+        return true;  // a notice of the program's own change
     }
     m_wantDefault = false;
     bool handled = true;
@@ -92,7 +101,10 @@ bool CDialog::HandleMessage(const Message& m, std::intptr_t& result) {
 }
 
 bool CDialog::OnInitDialog() {
-    UpdateData(false);
+    if (!UpdateData(false)) {
+        EndDialog(-1);  // the window ends before its loop begins
+        return false;
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 // The modal dialog base: built on a template, with data exchange and a message map.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,20 @@ void DDX_Text(CDataExchange& dx, int id, std::string& value);
 
 class CDialog {
 public:
+    // Marks the program's own changes to its controls (each data exchange, each list
+    // operation): the notices that they raise, a field's change or a list's selection, never
+    // reach the handlers, on any backend. The one way that the program's writes stay quiet.
+    class ProgramChange {
+    public:
+        explicit ProgramChange(CDialog& dialog) : m_dialog(dialog) { ++m_dialog.m_programChanges; }
+        ~ProgramChange() { --m_dialog.m_programChanges; }
+        ProgramChange(const ProgramChange&) = delete;
+        ProgramChange& operator=(const ProgramChange&) = delete;
+
+    private:
+        CDialog& m_dialog;
+    };
+
     CDialog(const DialogTemplate& tmpl, CDialog* parent = nullptr);
     virtual ~CDialog();
     CDialog(const CDialog&) = delete;
@@ -45,6 +60,18 @@ public:
     bool UpdateData(bool saveAndValidate = true);
     // An owner box: the given caption, and no icon unless type asks for one.
     int MessageBox(std::string_view text, std::string_view caption, unsigned type = mb::kOk);
+
+    // The window's parts, as the handlers speak of them.
+    // Appends a separator and a text item to the system menu; false when there is none.
+    bool AppendSystemMenu(std::string_view text, unsigned command);
+    void SetIcon(IconHandle icon, bool big);
+    bool IsIconic() const;
+    // Paints the minimised window's icon where place puts it.
+    void PaintIconic(IconHandle icon, const std::function<Point(Size client, Size icon)>& place);
+    bool IsDlgButtonChecked(int id) const;
+    std::string GetDlgItemText(int id) const;
+    // Shows an edit field's text as dots, or in the clear.
+    void SetMasked(int id, bool masked);
 
     const DialogTemplate& Template() const { return m_template; }
     DialogHost* Host() const { return m_host.get(); }
@@ -70,7 +97,7 @@ private:
     const DialogTemplate& m_template;
     CDialog* m_parent;
     std::unique_ptr<DialogHost> m_host;
-    bool m_exchanging = false;
+    int m_programChanges = 0;
     bool m_wantDefault = false;
 };
 

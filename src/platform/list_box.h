@@ -6,13 +6,15 @@
 
 namespace lv {
 
+class CDialog;
 class DialogHost;
 class RowSource;
 
+// Its changes to the list raise no selection notice, as the native list's own do not.
 class CListBox {
 public:
-    void Bind(DialogHost* host, int id) {
-        m_host = host;
+    void Bind(CDialog& dialog, int id) {
+        m_dialog = &dialog;
         m_id = id;
     }
     int Id() const { return m_id; }
@@ -28,7 +30,9 @@ public:
     void SetRowSource(const RowSource* rows);
 
 private:
-    DialogHost* m_host = nullptr;
+    DialogHost* Host() const;
+
+    CDialog* m_dialog = nullptr;
     int m_id = 0;
 };
 

@@ -39,7 +39,8 @@ public:
     virtual void InitCommonControls() {}
     virtual std::unique_ptr<DialogHost> CreateHost(CDialog& dialog, DialogHost* owner) = 0;
     // An application message box: the type carries its icon; caption is the app's title.
-    virtual int AppMessageBox(DialogHost* owner, std::string_view caption, std::string_view text,
+    // Plain pointers, so that the out-of-memory box can be shown without building a string.
+    virtual int AppMessageBox(DialogHost* owner, const char* caption, const char* text,
                               unsigned type) = 0;
     virtual Clipboard& GetClipboard() = 0;
     // Never waited for; a failure is not reported.

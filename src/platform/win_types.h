@@ -38,13 +38,16 @@ inline constexpr std::uint32_t kDsFixedSys = 0x00000008;
 inline constexpr std::uint32_t kExAppWindow = 0x00040000;
 inline constexpr std::uint32_t kSsLeft = 0x0000;
 inline constexpr std::uint32_t kSsCenter = 0x0001;
+inline constexpr std::uint32_t kSsRight = 0x0002;
 inline constexpr std::uint32_t kSsIcon = 0x0003;
 inline constexpr std::uint32_t kSsNoPrefix = 0x0080;
+inline constexpr std::uint32_t kSsTypeMask = 0x001F;  // the kind of a static: its alignment
 inline constexpr std::uint32_t kEsLeft = 0x0000;
 inline constexpr std::uint32_t kEsAutoHScroll = 0x0080;
 inline constexpr std::uint32_t kBsPushButton = 0x0000;
 inline constexpr std::uint32_t kBsDefPushButton = 0x0001;
 inline constexpr std::uint32_t kBsAutoCheckBox = 0x0003;
+inline constexpr std::uint32_t kBsTypeMask = 0x000F;  // the kind of a button
 inline constexpr std::uint32_t kLbsNotify = 0x0001;
 inline constexpr std::uint32_t kLbsSort = 0x0002;
 inline constexpr std::uint32_t kLbsNoIntegralHeight = 0x0100;
@@ -66,6 +69,8 @@ inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 
 inline constexpr unsigned kScClose = 0xF060;
+// A system command's own bits; the system uses the four low ones itself.
+inline constexpr unsigned kScCommandMask = 0xFFF0;
 inline constexpr int kIdHelp = 0xE146;                 // the framework's Help command
 inline constexpr unsigned kHelpContextBase = 0x20000;  // dialog help: base + template id
 

@@ -10,14 +10,6 @@
 #include "ui/texts.h"
 
 namespace lv {
-namespace {
-
-std::string Substitute(std::string text, const std::string& value) {
-    text.replace(text.find("%1"), 2, value);  // the one %1 of our texts
-    return text;
-}
-
-}  // namespace
 
 struct LockvaneDlgMap {
     using D = CLockvaneDlg;
@@ -25,6 +17,7 @@ struct LockvaneDlgMap {
         {msg::kSysCommand, 0, 0, &D::OnSysCommand},
         {msg::kPaint, 0, 0, &D::OnPaint},
         {msg::kQueryDragIcon, 0, 0, &D::OnQueryDragIcon},
+        // Add is the default button, IDOK: Enter in a field runs it too.
         {msg::kCommand, kIdOk, notify::kClicked, &D::OnAdd},
         {msg::kCommand, IDC_OPEN_URL, notify::kClicked, &D::OnOpenUrlAndCopyPassword},
         {msg::kCommand, kIdCancel, notify::kClicked, &D::OnExit},
@@ -70,10 +63,10 @@ void CLockvaneDlg::DoDataExchange(CDataExchange& dx) {
 bool CLockvaneDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (std::string about = kAboutMenuText; !about.empty()) {
-        Host()->AppendSystemMenu(about, IDM_ABOUTBOX);
+        AppendSystemMenu(about, IDM_ABOUTBOX);
     }
-    Host()->SetIcon(m_hIcon, true);
-    Host()->SetIcon(m_hIcon, false);
+    SetIcon(m_hIcon, true);
+    SetIcon(m_hIcon, false);
     m_url = kUrlHint;
     m_userName = kUserNameHint;
     m_password = kPasswordHint;
@@ -99,7 +92,7 @@ void CLockvaneDlg::OnSelChangeUrlList() {
 }
 
 void CLockvaneDlg::OnSysCommand(unsigned id, std::intptr_t) {
-    if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+    if ((id & kScCommandMask) == IDM_ABOUTBOX) {
         CAboutDlg about;
         about.DoModal();
     } else {
@@ -108,8 +101,8 @@ void CLockvaneDlg::OnSysCommand(unsigned id, std::intptr_t) {
 }
 
 void CLockvaneDlg::OnPaint() {
-    if (Host()->IsIconic()) {
-        Host()->PaintIconic(m_hIcon, IconPosition);
+    if (IsIconic()) {
+        PaintIconic(m_hIcon, IconPosition);
     } else {
         Default();
     }
@@ -153,11 +146,12 @@ void CLockvaneDlg::ForgetPairIfUnused(const std::string& url) {
 }
 
 bool CLockvaneDlg::RefuseUnstorable() {
-    const std::pair<const char*, const std::string*> fields[] = {
-        {"URL", &m_url}, {"User Name", &m_userName}, {"Password", &m_password}};
+    const std::pair<const char*, const std::string*> fields[] = {{kUrlFieldName, &m_url},
+                                                                 {kUserNameFieldName, &m_userName},
+                                                                 {kPasswordFieldName, &m_password}};
     for (const auto& [name, value] : fields) {
         if (!CanStoreText(*value)) {
-            MessageBox(Substitute(kUnstorableText, name), kAttention);
+            MessageBox(AfxFormatString1(kUnstorableText, name), kAttention);
             return true;
         }
     }
@@ -270,28 +264,28 @@ void CLockvaneDlg::CopyTextToClipboard(const std::string& text) {
     Clipboard& clipboard = GetPlatform().GetClipboard();
     CDialog* main = AfxGetMainWnd();
     if (!clipboard.Open(main ? main->Host() : nullptr)) {
-        AfxMessageBox("Error Open");
+        AfxMessageBox(kClipboardOpenFailed);
         return;
     }
     if (!clipboard.Empty()) {
         clipboard.Close();  // other programs may use it again while the box is up
-        AfxMessageBox("Error Empty");
+        AfxMessageBox(kClipboardEmptyFailed);
         return;
     }
     if (!clipboard.Place(text, true)) {
         clipboard.Close();
-        AfxMessageBox("Out of memory.", mb::kIconExclamation | mb::kSystemModal);
+        AfxOutOfMemoryBox();
         return;
     }
     if (!clipboard.Close()) {
-        AfxMessageBox("Error Close");
+        AfxMessageBox(kClipboardCloseFailed);
     }
 }
 
 bool CLockvaneDlg::AskBeforeSaving(bool again) {
     const std::string path = StoreFile::Path();
     const auto ask = [&](const char* text) {
-        return MessageBox(Substitute(text, path), kAttention, mb::kYesNo) == kIdYes;
+        return MessageBox(AfxFormatString1(text, path), kAttention, mb::kYesNo) == kIdYes;
     };
     if (!again && m_file.HasUnreadContent() && !ask(kAskDropUnread)) {
         return false;
@@ -333,7 +327,7 @@ CLockvaneDlg::SaveOutcome CLockvaneDlg::Save() {
 
 void CLockvaneDlg::OnExit() {
     if (m_file.LoadFailed()) {
-        MessageBox(Substitute(kLoadFailedAtExit, StoreFile::Path()), kAttention);
+        MessageBox(AfxFormatString1(kLoadFailedAtExit, StoreFile::Path()), kAttention);
         CDialog::OnCancel();
         return;
     }
@@ -355,7 +349,7 @@ void CLockvaneDlg::OnExit() {
 }
 
 void CLockvaneDlg::OnShowPassword() {
-    m_showPassword = Host()->IsChecked(IDC_SHOW_PASSWORD);
+    m_showPassword = IsDlgButtonChecked(IDC_SHOW_PASSWORD);
     UpdatePasswordMask();
 }
 
@@ -363,8 +357,7 @@ void CLockvaneDlg::OnPasswordChange() { UpdatePasswordMask(); }
 
 void CLockvaneDlg::UpdatePasswordMask() {
     // The hint is no secret: it shows in the clear.
-    Host()->SetMasked(IDC_PASSWORD,
-                      !m_showPassword && Host()->GetItemText(IDC_PASSWORD) != kPasswordHint);
+    SetMasked(IDC_PASSWORD, !m_showPassword && GetDlgItemText(IDC_PASSWORD) != kPasswordHint);
 }
 
 }  // namespace lv

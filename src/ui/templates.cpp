@@ -41,7 +41,7 @@ constexpr ControlTemplate kMainControls[] = {
 
 constexpr ControlTemplate kAboutControls[] = {
     {K::Icon, IDC_STATIC, "", 7, 7, 21, 20, kCtl | kSsIcon, 0, IDR_MAINFRAME},
-    {K::Static, IDC_STATIC, "Lockvane Version 2006.06", 40, 7, 132, 8,
+    {K::Static, IDC_STATIC, "Lockvane Version " LV_VERSION, 40, 7, 132, 8,
      kCtl | kSsLeft | kSsNoPrefix | kGroup},
     {K::Static, IDC_STATIC, LV_MAKER_NOTICE, 39, 17, 132, 16, kLabel},
     {K::Button, kIdOk, "OK", 200, 67, 28, 24, kCtl | kBsDefPushButton | kGroup | kTabStop},
@@ -53,7 +53,7 @@ constexpr ControlTemplate kAboutControls[] = {
 
 const DialogTemplate kLockvaneDialogTemplate = {
     IDD_LOCKVANE_DIALOG,
-    "Lockvane 2006.06",
+    LV_TITLE_VERSION,
     0,
     0,
     392,

@@ -27,6 +27,16 @@ inline constexpr char kEditRefused[] =
 inline constexpr char kDeleteRefused[] =
     "Select URL in List Box and then press Delete little button";
 
+// The clipboard's failures, in application boxes.
+inline constexpr char kClipboardOpenFailed[] = "Error Open";
+inline constexpr char kClipboardEmptyFailed[] = "Error Empty";
+inline constexpr char kClipboardCloseFailed[] = "Error Close";
+
+// The fields as kUnstorableText names them.
+inline constexpr char kUrlFieldName[] = "URL";
+inline constexpr char kUserNameFieldName[] = "User Name";
+inline constexpr char kPasswordFieldName[] = "Password";
+
 // Texts of our own, where the program protects what the file holds.
 inline constexpr char kUnstorableText[] =
     "The %1 cannot hold a line break, a NUL character or a Ctrl+Z character (0x1A): sitelist.txt "

@@ -22,7 +22,11 @@ FakeHost::FakeHost(FakePlatform& platform, CDialog& dialog, DialogHost* owner)
 std::intptr_t FakeHost::RunModal() {
     m_platform.dialogsShown.push_back(templateId);
     m_platform.log.push_back("RunModal " + std::to_string(templateId));
+    m_platform.Prepare(*this);
     dialog.HandleInit();
+    if (ended) {
+        return result;  // ended by its start-up: never shown, no loop
+    }
     m_platform.log.push_back("Shown " + std::to_string(templateId));
     m_platform.Run(*this);
     return ended ? result : -2;  // -2: the script left the window open
@@ -35,7 +39,10 @@ void FakeHost::End(std::intptr_t r) {
 }
 
 std::string FakeHost::GetItemText(int id) const {
-    if (id == runOutOfMemoryReading) {
+    if (id == runOutOfMemoryReading && outOfMemoryReadsLeft != 0) {
+        if (outOfMemoryReadsLeft > 0) {
+            --outOfMemoryReadsLeft;
+        }
         throw std::bad_alloc();
     }
     auto it = texts.find(id);
@@ -166,6 +173,13 @@ FakePlatform::FakePlatform() { SetPlatform(this); }
 
 FakePlatform::~FakePlatform() { SetPlatform(nullptr); }
 
+void FakePlatform::Prepare(FakeHost& host) {
+    auto it = m_setups.find(host.templateId);
+    if (it != m_setups.end() && it->second) {
+        it->second(host);
+    }
+}
+
 void FakePlatform::Run(FakeHost& host) {
     auto it = m_scripts.find(host.templateId);
     if (it != m_scripts.end() && it->second) {
@@ -182,8 +196,10 @@ std::unique_ptr<DialogHost> FakePlatform::CreateHost(CDialog& dialog, DialogHost
     return std::make_unique<FakeHost>(*this, dialog, owner);
 }
 
-int FakePlatform::AppMessageBox(DialogHost* owner, std::string_view caption, std::string_view text,
+int FakePlatform::AppMessageBox(DialogHost* owner, const char* caption, const char* text,
                                 unsigned type) {
+    lastBoxCaption = caption;
+    lastBoxText = text;
     boxes.push_back({std::string(text), std::string(caption), type, true, TemplateOf(owner)});
     log.push_back("AppMessageBox");
     return Answer(type);

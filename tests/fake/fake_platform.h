@@ -65,9 +65,10 @@ public:
     bool ended = false;
     std::intptr_t result = 0;
     std::map<int, std::string> texts;
-    int runOutOfMemoryReading = 0;         // a field whose read throws std::bad_alloc
-    bool runOutOfMemoryInserting = false;  // a row's insert into the list throws it
-    std::map<int, int> writes;             // SetItemText calls per field
+    int runOutOfMemoryReading = 0;          // a field whose read throws std::bad_alloc
+    mutable int outOfMemoryReadsLeft = -1;  // how many of its reads do; -1: every one
+    bool runOutOfMemoryInserting = false;   // a row's insert into the list throws it
+    std::map<int, int> writes;              // SetItemText calls per field
     std::map<int, bool> masked;
     std::map<int, bool> checked;
     std::vector<std::string> rows;
@@ -92,13 +93,17 @@ public:
     void OnModal(int templateId, std::function<void(FakeHost&)> script) {
         m_scripts[templateId] = std::move(script);
     }
+    // What is done to a window of this template once it exists, before its start-up runs.
+    void BeforeInit(int templateId, std::function<void(FakeHost&)> setup) {
+        m_setups[templateId] = std::move(setup);
+    }
     // Answers for owner boxes that ask Yes or No, in order; kIdNo once they run out.
     std::deque<int> answers;
 
     // Platform
     void InitCommonControls() override { log.push_back("InitCommonControls"); }
     std::unique_ptr<DialogHost> CreateHost(CDialog& dialog, DialogHost* owner) override;
-    int AppMessageBox(DialogHost* owner, std::string_view caption, std::string_view text,
+    int AppMessageBox(DialogHost* owner, const char* caption, const char* text,
                       unsigned type) override;
     Clipboard& GetClipboard() override { return *this; }
     void Start(const CommandLine& commandLine) override;
@@ -113,11 +118,15 @@ public:
     bool Close() override;
 
     int Answer(unsigned type);
+    void Prepare(FakeHost& host);
     void Run(FakeHost& host);
     static int TemplateOf(DialogHost* host);
 
     std::vector<std::string> log;  // every call, in order
     std::vector<Box> boxes;
+    // The texts of the last application box as passed, to see whether they were built.
+    const char* lastBoxCaption = nullptr;
+    const char* lastBoxText = nullptr;
     std::vector<CommandLine> started;
     struct HelpRequest {
         std::string file;
@@ -135,6 +144,7 @@ public:
 
 private:
     std::map<int, std::function<void(FakeHost&)>> m_scripts;
+    std::map<int, std::function<void(FakeHost&)>> m_setups;
 };
 
 }  // namespace lv::test

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "app/lockvane_app.h"
+#include "app/qt_tables.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
 #include "resource.h"
@@ -82,6 +83,7 @@ Session::~Session() {
 void Session::Run(const std::function<void()>& body) {
     // The executable's name gives the boxes' caption and the help file's path.
     lv::qt::QtPlatform platform(
+        lv::kQtIcons, lv::kQtOpeners,
         QDir(m_dir.path()).filePath(QStringLiteral("sitelist")).toStdString());
     lv::SetPlatform(&platform);
 
@@ -235,13 +237,13 @@ void Click(int id, QWidget* dialog) {
     QTest::mouseClick(control, Qt::LeftButton);
 }
 
-void ClickRow(int row, Qt::MouseButton button, bool twice) {
+void ClickRow(int row, Qt::MouseButton button, bool twice, Qt::KeyboardModifiers modifiers) {
     auto* list = Ctl<QListView>(IDC_URL_LIST);
     const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
     if (twice) {
-        QTest::mouseDClick(list->viewport(), button, {}, at);
+        QTest::mouseDClick(list->viewport(), button, modifiers, at);
     } else {
-        QTest::mouseClick(list->viewport(), button, {}, at);
+        QTest::mouseClick(list->viewport(), button, modifiers, at);
     }
 }
 

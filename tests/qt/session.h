@@ -97,7 +97,8 @@ int FocusId();
 // The user's hands.
 void Type(int id, const QString& text);  // replaces a field's text, as a user would
 void Click(int id, QWidget* dialog = Main());
-void ClickRow(int row, Qt::MouseButton button = Qt::LeftButton, bool twice = false);
+void ClickRow(int row, Qt::MouseButton button = Qt::LeftButton, bool twice = false,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Tabs from wherever the focus is until control id has it.
 void TabTo(int id);

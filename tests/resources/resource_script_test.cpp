@@ -1,9 +1,11 @@
 // The dialogs that res/sitelist.rc gives the executable against the tables the core holds
 // (src/ui/templates.cpp): the same caption, size, styles, font and controls. The script is
 // compiled by windres, so the styles that its statements add by themselves are counted too.
+// The version block and the manifest agree with the version in resource.h.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -21,6 +23,8 @@ namespace {
 constexpr int kRtString = 6;
 constexpr int kRtDialog = 5;
 constexpr int kRtGroupIcon = 14;
+constexpr int kRtVersion = 16;
+constexpr int kRtManifest = 24;
 constexpr int kEnglishUs = 0x0409;
 constexpr int kRussian = 0x0419;
 
@@ -285,6 +289,66 @@ TEST_F(ResourceScriptTest, IconIsRussianWithNineImages) {
     const std::vector<std::pair<int, int>> nine = {{48, 4},  {48, 8}, {48, 24}, {32, 4}, {32, 8},
                                                    {32, 24}, {16, 4}, {16, 8},  {16, 24}};
     EXPECT_EQ(images, nine);
+}
+
+// The ASCII that a block of UTF-16 words spells, one character for each word.
+std::string Narrow(const std::vector<std::uint8_t>& data) {
+    std::string text;
+    for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+        text += static_cast<char>(data[i]);
+    }
+    return text;
+}
+
+TEST_F(ResourceScriptTest, VersionBlockCarriesTheVersionOfResourceH) {
+    const Resource* block = Find(s_resources, kRtVersion, 1);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->language, kEnglishUs);
+    // VS_FIXEDFILEINFO: its signature, the structure's version, then file and product
+    // versions as two DWORDs each, the major and minor numbers in the first.
+    const std::vector<std::uint8_t> signature = {0xBD, 0x04, 0xEF, 0xFE};
+    const auto at =
+        std::search(block->data.begin(), block->data.end(), signature.begin(), signature.end());
+    ASSERT_NE(at, block->data.end());
+    Reader r(block->data, static_cast<std::size_t>(at - block->data.begin()) + 8);
+    const std::uint32_t high = (LV_VERSION_MAJOR << 16) | LV_VERSION_MINOR;
+    EXPECT_EQ(r.Dword(), high);
+    EXPECT_EQ(r.Dword(), 0u);
+    EXPECT_EQ(r.Dword(), high);
+    EXPECT_EQ(r.Dword(), 0u);
+    EXPECT_EQ(std::to_string(LV_VERSION_MAJOR) + "." + std::to_string(LV_VERSION_MINOR) + ".0.0",
+              LV_VERSION_DOTTED);
+
+    // Each value follows its key, after the NULs that end and align the key.
+    const std::string text = Narrow(block->data);
+    const std::pair<std::string, std::string> values[] = {
+        {"Comments", LV_TITLE_VERSION},        {"CompanyName", LV_MAKER_NAME},
+        {"FileDescription", LV_TITLE_VERSION}, {"FileVersion", LV_VERSION},
+        {"InternalName", "sitelist.exe"},      {"LegalCopyright", LV_MAKER_NOTICE},
+        {"OriginalFilename", "sitelist.exe"},  {"ProductName", LV_TITLE_VERSION},
+        {"ProductVersion", LV_VERSION},
+    };
+    for (const auto& [key, value] : values) {
+        const std::size_t keyAt = text.find(std::string(key) + '\0');
+        ASSERT_NE(keyAt, std::string::npos) << key;
+        const std::size_t valueAt = text.find_first_not_of('\0', keyAt + key.size());
+        EXPECT_EQ(text.substr(valueAt, value.size() + 1), value + '\0') << key;
+    }
+}
+
+// The manifest is plain XML that cannot include resource.h, so this is where they meet.
+TEST_F(ResourceScriptTest, ManifestCarriesTheVersionOfResourceH) {
+    const Resource* manifest = Find(s_resources, kRtManifest, 1);
+    ASSERT_NE(manifest, nullptr);
+    const std::string xml(manifest->data.begin(), manifest->data.end());
+    const std::string ours = "version=\"" LV_VERSION_DOTTED
+                             "\" processorArchitecture=\"X86\" "
+                             "name=\"Lockvane.sitelist\"";
+    EXPECT_NE(xml.find(ours), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<description>" LV_TITLE_VERSION "</description>"), std::string::npos);
+    EXPECT_NE(xml.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\" "
+                       "processorArchitecture=\"X86\""),
+              std::string::npos);
 }
 
 }  // namespace

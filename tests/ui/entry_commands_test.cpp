@@ -5,8 +5,6 @@
 namespace lv::test {
 namespace {
 
-using Rows = std::vector<std::string>;
-
 class EntryCommandsTest : public WindowTest {
 protected:
     // Three entries; the script starts with row `select` selected by the user.
@@ -23,11 +21,11 @@ protected:
             ExpectRowsInStep(w);
         });
     }
-    static std::pair<std::string, std::string> Pair(FakeHost& w, const std::string& url) {
+    static UserAndPassword Pair(FakeHost& w, const std::string& url) {
         const EntryList& e = Dlg(w).Entries();
         const int row = e.FindRow(url);
-        return row < 0 ? std::pair<std::string, std::string>{"<no row>", ""}
-                       : std::pair{e.RowUserName(row), e.RowPassword(row)};
+        return row < 0 ? UserAndPassword{"<no row>", ""}
+                       : UserAndPassword{e.RowUserName(row), e.RowPassword(row)};
     }
 };
 
@@ -50,8 +48,8 @@ TEST_P(RefusalTest, ShowsItsMessageAndChangesNothing) {
         EXPECT_EQ(w.rows, before);
         EXPECT_EQ(w.curSel, 2);
         EXPECT_EQ(Dlg(w).Current(), 2);
-        EXPECT_EQ(Pair(w, "c.org note"), (std::pair<std::string, std::string>{"cu", "cp"}));
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{r.url, r.user, r.password}));
+        EXPECT_EQ(Pair(w, "c.org note"), (UserAndPassword{"cu", "cp"}));
+        EXPECT_EQ(Fields(w), (Texts{r.url, r.user, r.password}));
     });
 }
 
@@ -96,10 +94,10 @@ TEST_P(AddDefaultsTest, StoresTheDefaultsAndLeavesTheFieldsAsTyped) {
         Fill(w, "b.net", c.user, c.password);
         w.Click(kIdOk);
         EXPECT_TRUE(fake.boxes.empty());
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{"b.net", c.user, c.password}));
-        EXPECT_EQ(Pair(w, "b.net"), std::pair(c.storedUser, c.storedPassword));
+        EXPECT_EQ(Fields(w), (Texts{"b.net", c.user, c.password}));
+        EXPECT_EQ(Pair(w, "b.net"), (UserAndPassword{c.storedUser, c.storedPassword}));
         w.Select(w.curSel);
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{"b.net", c.storedUser, c.storedPassword}));
+        EXPECT_EQ(Fields(w), (Texts{"b.net", c.storedUser, c.storedPassword}));
     });
 }
 
@@ -125,7 +123,7 @@ TEST_F(EntryCommandsTest, AddMakesTheNewRowCurrentWhereverItLands) {
             EXPECT_EQ(w.rows[static_cast<std::size_t>(row)], url);
             EXPECT_EQ(Dlg(w).Current(), row);
             EXPECT_EQ(w.rows.size(), 4u);
-            EXPECT_EQ(Pair(w, url), (std::pair<std::string, std::string>{"nu", "np"}));
+            EXPECT_EQ(Pair(w, url), (UserAndPassword{"nu", "np"}));
         });
     }
 }
@@ -137,7 +135,7 @@ TEST_F(EntryCommandsTest, AddingATextAgainGivesTwoRowsSharingTheNewPair) {
         EXPECT_EQ(w.rows, (Rows{"a.com", "a.com", "a.com/long", "c.org note"}));
         for (int row : {0, 1}) {
             w.Select(row);
-            EXPECT_EQ(Fields(w), (std::vector<std::string>{"a.com", "second", "pw2"}));
+            EXPECT_EQ(Fields(w), (Texts{"a.com", "second", "pw2"}));
         }
         w.Click(kIdCancel);
     });
@@ -161,7 +159,7 @@ TEST_F(EntryCommandsTest, EditReplacesTheSelectedEntryByTheFields) {
         w.Click(IDC_EDIT_ENTRY);
         EXPECT_EQ(w.rows, (Rows{"a.com", "a.com/long", "c.org note"}));
         EXPECT_EQ(w.curSel, 0);
-        EXPECT_EQ(Pair(w, "a.com"), (std::pair<std::string, std::string>{"au", "new-pass"}));
+        EXPECT_EQ(Pair(w, "a.com"), (UserAndPassword{"au", "new-pass"}));
 
         // A new URL moves the row to its place and forgets the old pair.
         w.Type(IDC_URL, "z.com");
@@ -171,9 +169,9 @@ TEST_F(EntryCommandsTest, EditReplacesTheSelectedEntryByTheFields) {
         EXPECT_EQ(w.rows, (Rows{"a.com/long", "c.org note", "z.com"}));
         EXPECT_EQ(w.curSel, 2);
         EXPECT_EQ(Dlg(w).Current(), 2);
-        EXPECT_EQ(Pair(w, "z.com"), (std::pair<std::string, std::string>{"", kPasswordHint}));
+        EXPECT_EQ(Pair(w, "z.com"), (UserAndPassword{"", kPasswordHint}));
         EXPECT_FALSE(Dlg(w).Entries().passwords.Contains("a.com"));
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{"z.com", "", kPasswordHint}));
+        EXPECT_EQ(Fields(w), (Texts{"z.com", "", kPasswordHint}));
     });
 }
 
@@ -184,7 +182,7 @@ TEST_F(EntryCommandsTest, EditPutsTheNewRowInPlaceBeforeItRemovesTheOldOne) {
         EXPECT_EQ(w.rows, (Rows{"0first.com", "a.com", "c.org note"}));
         EXPECT_EQ(w.curSel, 0);
         EXPECT_EQ(Dlg(w).Current(), 0);
-        EXPECT_EQ(Pair(w, "0first.com"), (std::pair<std::string, std::string>{"lu", "lp"}));
+        EXPECT_EQ(Pair(w, "0first.com"), (UserAndPassword{"lu", "lp"}));
 
         w.Type(IDC_URL, "zz.org");  // and after it
         w.Click(IDC_EDIT_ENTRY);
@@ -201,7 +199,7 @@ TEST_F(EntryCommandsTest, EditPutsTheNewRowInPlaceBeforeItRemovesTheOldOne) {
         EXPECT_EQ(fake.boxes, (std::vector<Box>{{"Out of memory.", "sitelist",
                                                  mb::kIconExclamation | mb::kSystemModal, true}}));
         EXPECT_EQ(w.rows, (Rows{"a.com", "c.org note", "zz.org"}));
-        EXPECT_EQ(Pair(w, "zz.org"), (std::pair<std::string, std::string>{"lu", "lp"}));
+        EXPECT_EQ(Pair(w, "zz.org"), (UserAndPassword{"lu", "lp"}));
         EXPECT_EQ(Dlg(w).Current(), 2);
     });
 }
@@ -211,7 +209,7 @@ TEST_F(EntryCommandsTest, EditOnAnEmptyListAddsTheEntryWithoutDefaults) {
         Fill(w, "new.com", "", "");
         w.Click(IDC_EDIT_ENTRY);
         EXPECT_EQ(w.rows, (Rows{"new.com"}));
-        EXPECT_EQ(Pair(w, "new.com"), (std::pair<std::string, std::string>{"", ""}));
+        EXPECT_EQ(Pair(w, "new.com"), (UserAndPassword{"", ""}));
     });
 }
 
@@ -223,7 +221,7 @@ TEST_F(EntryCommandsTest, EditOfOneOfTwoRowsOfATextKeepsTheOtherRowsPair) {
         w.Click(IDC_EDIT_ENTRY);
         EXPECT_EQ(w.rows, (Rows{"moved", "twin"}));
         w.Select(1);
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{"twin", "tu", "tp"}));
+        EXPECT_EQ(Fields(w), (Texts{"twin", "tu", "tp"}));
         w.Click(kIdCancel);
     });
     EXPECT_EQ(StoreBytes(), "moved\r\ntu\r\ntp\r\ntwin\r\ntu\r\ntp\r\n");
@@ -234,7 +232,7 @@ struct DeleteCase {
     int selected;
     Rows rowsAfter;
     int currentAfter;
-    std::vector<std::string> fieldsAfter;
+    Texts fieldsAfter;
 };
 
 class DeleteTest : public EntryCommandsTest, public ::testing::WithParamInterface<DeleteCase> {};
@@ -271,7 +269,7 @@ TEST_F(EntryCommandsTest, DeleteOfTheOnlyRowLeavesItsUrlAndEmptyFields) {
         EXPECT_TRUE(w.rows.empty());
         EXPECT_EQ(w.curSel, -1);
         EXPECT_EQ(Dlg(w).Current(), 0);
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{"solo", "", ""}));
+        EXPECT_EQ(Fields(w), (Texts{"solo", "", ""}));
         w.Click(kIdCancel);
     });
     EXPECT_EQ(StoreBytes(), "");
@@ -283,7 +281,7 @@ TEST_F(EntryCommandsTest, DeleteOfOneOfTwoRowsOfATextKeepsThePairOfTheOther) {
         w.Select(1);
         w.Click(IDC_DELETE_ENTRY);
         EXPECT_EQ(w.rows, (Rows{"twin"}));
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{"twin", "tu", "tp"}));
+        EXPECT_EQ(Fields(w), (Texts{"twin", "tu", "tp"}));
         w.Click(kIdCancel);
     });
     EXPECT_EQ(StoreBytes(), "twin\r\ntu\r\ntp\r\n");
@@ -298,52 +296,34 @@ TEST_F(EntryCommandsTest, DeleteOfAUrlThatNoRowHoldsKeepsTheCurrentRow) {
     });
 }
 
-TEST_F(EntryCommandsTest, FindVisitsMatchingRowsInOrderAndWrapsAround) {
-    RunWith(-1, [&](FakeHost& w) {
-        Fill(w, "A.COM", "keep", "keep");
+// Find from the row the user selected (none: row 0 is current), pressed once per row listed.
+TEST_F(EntryCommandsTest, FindVisitsTheMatchingRowsAfterTheCurrentOneAndWraps) {
+    const struct {
+        const char* name;
+        int start;
+        std::string fragment;
         std::vector<int> visited;
-        for (int i = 0; i < 3; ++i) {
-            w.Click(IDC_FIND_URL);
-            visited.push_back(w.curSel);
-            EXPECT_EQ(Dlg(w).Current(), w.curSel);
-        }
-        // From row 0, the first search starts at row 1.
-        EXPECT_EQ(visited, (std::vector<int>{1, 0, 1}));
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{"A.COM", "keep", "keep"}));
-        EXPECT_TRUE(fake.boxes.empty());
-    });
-}
-
-TEST_F(EntryCommandsTest, FindMatchesCommentsAndKeepsAnOnlyMatchCurrent) {
-    RunWith(2, [&](FakeHost& w) {
-        w.Type(IDC_URL, "NOTE");
-        w.Click(IDC_FIND_URL);
-        EXPECT_EQ(w.curSel, 2);
-        EXPECT_EQ(Dlg(w).Current(), 2);
-    });
-}
-
-TEST_F(EntryCommandsTest, FindWithAnEmptyFragmentStepsToTheNextRow) {
-    RunWith(1, [&](FakeHost& w) {
-        w.Type(IDC_URL, "");
-        std::vector<int> visited;
-        for (int i = 0; i < 3; ++i) {
-            w.Click(IDC_FIND_URL);
-            visited.push_back(w.curSel);
-        }
-        EXPECT_EQ(visited, (std::vector<int>{2, 0, 1}));
-    });
-}
-
-TEST_F(EntryCommandsTest, FindWithoutAMatchChangesNothing) {
-    RunWith(1, [&](FakeHost& w) {
-        Fill(w, "zzz", "u", "p");
-        w.Click(IDC_FIND_URL);
-        EXPECT_EQ(w.curSel, 1);
-        EXPECT_EQ(Dlg(w).Current(), 1);
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{"zzz", "u", "p"}));
-        EXPECT_TRUE(fake.boxes.empty());
-    });
+    } cases[] = {
+        {"from row 0, the search starts at row 1", -1, "A.COM", {1, 0, 1}},
+        {"a comment matches; an only match stays", 2, "NOTE", {2, 2}},
+        {"an empty fragment steps to the next row", 1, "", {2, 0, 1}},
+        {"no match changes nothing", 1, "zzz", {1, 1}},
+    };
+    for (const auto& c : cases) {
+        fake.boxes.clear();
+        RunWith(c.start, [&](FakeHost& w) {
+            Fill(w, c.fragment, "keep", "keep");
+            std::vector<int> visited;
+            for (std::size_t i = 0; i < c.visited.size(); ++i) {
+                w.Click(IDC_FIND_URL);
+                visited.push_back(w.curSel);
+                EXPECT_EQ(Dlg(w).Current(), w.curSel) << c.name;
+            }
+            EXPECT_EQ(visited, c.visited) << c.name;
+            EXPECT_EQ(Fields(w), (Texts{c.fragment, "keep", "keep"})) << c.name;
+            EXPECT_TRUE(fake.boxes.empty()) << c.name;
+        });
+    }
 }
 
 TEST_F(EntryCommandsTest, FindOnAnEmptyListDoesNothing) {

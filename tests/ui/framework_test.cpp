@@ -1,5 +1,8 @@
 // The window's message map, painting, data exchange and the password's mask.
 
+#include <algorithm>
+
+#include "platform/framework_texts.h"
 #include "store/file_error.h"
 #include "window_fixture.h"
 
@@ -35,6 +38,28 @@ TEST_F(FrameworkTest, TheMessageMapIsTheWindowsTableInItsOrder) {
         {msg::kCommand, IDC_PASSWORD, notify::kEditChange},
     };
     EXPECT_EQ(keys, expected);
+}
+
+// Each push button, check box and list of the template has exactly one entry, and no message
+// could reach two handlers: the first entry that matches would hide the second.
+TEST_F(FrameworkTest, EveryControlHasOneEntryAndNoMessageMatchesTwo) {
+    const auto map = CLockvaneDlg::MessageMap();
+    for (const ControlTemplate& c : CLockvaneDlg(nullptr).Template().controls) {
+        if (c.kind != ControlKind::Button && c.kind != ControlKind::CheckBox &&
+            c.kind != ControlKind::ListBox) {
+            continue;
+        }
+        const auto entries = std::count_if(map.begin(), map.end(), [&](const auto& e) {
+            return e.message == msg::kCommand && e.id == c.id;
+        });
+        EXPECT_EQ(entries, 1) << "control " << c.id;
+    }
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        const Message m{map[i].message, map[i].id, map[i].code};
+        for (std::size_t j = 0; j < map.size(); ++j) {
+            EXPECT_TRUE(i == j || !map[j].Matches(m)) << "entries " << i << " and " << j;
+        }
+    }
 }
 
 TEST_F(FrameworkTest, CommandsWithoutAnEntryAreLeftAlone) {
@@ -123,7 +148,14 @@ TEST_F(FrameworkTest, TheGuardReportsFailuresAndStopsTheHandler) {
         {"file",
          [&] { throw FileError(FileError::Cause::diskFull, path); },
          {{"Disk full while accessing " + path + ".", "sitelist", mb::kIconStop, true}}},
+        {"other",
+         [] { throw 42; },
+         {{"Internal application error.", "sitelist", mb::kIconStop, true}}},
+        {"standard",
+         [] { throw std::out_of_range("index"); },
+         {{"Internal application error.", "sitelist", mb::kIconStop, true}}},
     };
+    app.CWinApp::InitInstance();  // the start-up works out the title that the boxes show
     for (const auto& c : cases) {
         fake.boxes.clear();
         bool after = false;
@@ -135,6 +167,16 @@ TEST_F(FrameworkTest, TheGuardReportsFailuresAndStopsTheHandler) {
         EXPECT_EQ(after, finished) << c.name;
         EXPECT_EQ(fake.boxes, c.boxes) << c.name;
     }
+}
+
+// With no memory left, the box gets the static text and the title worked out at the start,
+// and nothing is built on the way.
+TEST_F(FrameworkTest, TheOutOfMemoryBoxShowsTextsThatWereNotBuiltForIt) {
+    app.CWinApp::InitInstance();
+    RunGuarded([] { throw std::bad_alloc(); });
+    EXPECT_EQ(fake.lastBoxText, static_cast<const char*>(kOutOfMemoryText));
+    EXPECT_EQ(fake.lastBoxCaption, app.KnownTitle());
+    EXPECT_STREQ(fake.lastBoxCaption, "sitelist");
 }
 
 TEST_F(FrameworkTest, AReadOfTheFieldsThatRunsOutOfMemoryStopsAtThatField) {

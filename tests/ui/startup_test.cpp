@@ -14,8 +14,8 @@ TEST_F(StartupTest, StartsInOrderAndShowsTheHintsWithRowZeroHighlighted) {
     Run([&](FakeHost& w) {
         EXPECT_EQ(w.ownerTemplate, 0);  // no parent
         EXPECT_EQ(AfxGetMainWnd(), &w.dialog);
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{kUrlHint, kUserNameHint, kPasswordHint}));
-        EXPECT_EQ(w.rows, (std::vector<std::string>{"a.com", "b.com"}));
+        EXPECT_EQ(Fields(w), (Texts{kUrlHint, kUserNameHint, kPasswordHint}));
+        EXPECT_EQ(w.rows, (Texts{"a.com", "b.com"}));
         EXPECT_EQ(w.curSel, 0);
         EXPECT_EQ(Dlg(w).Current(), 0);
         EXPECT_EQ(w.systemMenu, (std::vector<std::pair<std::string, unsigned>>{
@@ -41,7 +41,7 @@ TEST_F(StartupTest, AnEmptyOrMissingFileGivesAnEmptyListWithNothingSelected) {
         EXPECT_TRUE(w.rows.empty());
         EXPECT_EQ(w.curSel, -1);
         EXPECT_EQ(Dlg(w).Current(), 0);
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{kUrlHint, kUserNameHint, kPasswordHint}));
+        EXPECT_EQ(Fields(w), (Texts{kUrlHint, kUserNameHint, kPasswordHint}));
     });
     EXPECT_TRUE(std::filesystem::exists(dir.File(kStoreFileName)));
 }
@@ -51,14 +51,14 @@ TEST_F(StartupTest, SelectingARowShowsItsEntryAndDropsWhatWasTyped) {
     Run([&](FakeHost& w) {
         Fill(w, "typed", "typed", "typed");
         w.Select(0);
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{"a.com note", "au", "ap"}));
+        EXPECT_EQ(Fields(w), (Texts{"a.com note", "au", "ap"}));
         EXPECT_EQ(Dlg(w).Current(), 0);
         w.Select(1);
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{"b.com", "bu", "bp"}));
+        EXPECT_EQ(Fields(w), (Texts{"b.com", "bu", "bp"}));
         EXPECT_EQ(Dlg(w).Current(), 1);
         // A notice with no row selected changes nothing.
         w.Select(-1);
-        EXPECT_EQ(Fields(w), (std::vector<std::string>{"b.com", "bu", "bp"}));
+        EXPECT_EQ(Fields(w), (Texts{"b.com", "bu", "bp"}));
         EXPECT_EQ(Dlg(w).Current(), 1);
         EXPECT_TRUE(fake.boxes.empty());
     });
@@ -76,11 +76,34 @@ TEST_F(StartupTest, AnUnchangedFieldIsNotWrittenAgain) {
     });
 }
 
+TEST_F(StartupTest, AFailedFirstExchangeEndsTheWindowBeforeItShowsAndWritesNothing) {
+    const std::string stored = "a.com\r\nau\r\nap\r\n";
+    WriteStore(stored);
+    fake.BeforeInit(IDD_LOCKVANE_DIALOG, [](FakeHost& w) {
+        w.runOutOfMemoryReading = IDC_URL;  // the first exchange compares the field's text
+        w.outOfMemoryReadsLeft = 1;
+    });
+    bool shown = false;
+    Run([&](FakeHost& w) {
+        shown = true;
+        w.Click(kIdCancel);
+    });
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(fake.boxes, (std::vector<Box>{{"Out of memory.", "sitelist",
+                                             mb::kIconExclamation | mb::kSystemModal, true}}));
+    EXPECT_NE(std::find(fake.log.begin(), fake.log.end(), "End -1"), fake.log.end());
+    // The program ends as after Exit, but without it: the file keeps what it held.
+    EXPECT_EQ(StoreBytes(), stored);
+
+    CLockvaneDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), -1);
+}
+
 TEST_F(StartupTest, TheMainWindowIsBuiltOnTemplate102) {
     Run([&](FakeHost& w) {
         const DialogTemplate& t = w.dialog.Template();
         EXPECT_EQ(t.id, IDD_LOCKVANE_DIALOG);
-        EXPECT_EQ(t.caption, "Lockvane 2006.06");
+        EXPECT_EQ(t.caption, "Lockvane " LV_VERSION);
         EXPECT_EQ(t.cx, 392);
         EXPECT_EQ(t.cy, 257);
         EXPECT_EQ(t.controls.size(), 18u);  // the 17 of the layout and the password's reveal

@@ -17,6 +17,19 @@
 
 namespace lv::test {
 
+// Texts in order: the three fields (URL, User Name, Password), or the list's rows.
+using Texts = std::vector<std::string>;
+using Rows = Texts;
+
+// What an entry holds for its URL.
+struct UserAndPassword {
+    std::string user, password;
+    bool operator==(const UserAndPassword&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const UserAndPassword& p) {
+    return os << "user \"" << p.user << "\" password \"" << p.password << '"';
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override { Collator::SetDefault(Collator::CaseFoldedBytes()); }
@@ -33,7 +46,7 @@ protected:
     static CLockvaneDlg& Dlg(FakeHost& w) { return static_cast<CLockvaneDlg&>(w.dialog); }
 
     // The fields as the user sees them: URL, User Name, Password.
-    static std::vector<std::string> Fields(FakeHost& w) {
+    static Texts Fields(FakeHost& w) {
         return {w.texts[IDC_URL], w.texts[IDC_USER_NAME], w.texts[IDC_PASSWORD]};
     }
     static void Fill(FakeHost& w, std::string url, std::string user, std::string password) {

@@ -109,28 +109,24 @@ RowListView* QtDialogHost::List(int id) const {
 
 void QtDialogHost::ListInsert(int id, int index, std::string_view text) {
     if (RowModel* rows = m_window ? m_window->Rows(id) : nullptr) {
-        DialogWindow::Quiet quiet(*m_window);
         rows->Insert(index, text);
     }
 }
 
 void QtDialogHost::ListDelete(int id, int index) {
     if (RowModel* rows = m_window ? m_window->Rows(id) : nullptr) {
-        DialogWindow::Quiet quiet(*m_window);
         rows->Remove(index);
     }
 }
 
 void QtDialogHost::ListReset(int id, const RowSource& source) {
     if (RowModel* rows = m_window ? m_window->Rows(id) : nullptr) {
-        DialogWindow::Quiet quiet(*m_window);
         rows->Reset(source);
     }
 }
 
 void QtDialogHost::ListSetSource(int id, const RowSource* source) {
     if (RowModel* rows = m_window ? m_window->Rows(id) : nullptr) {
-        DialogWindow::Quiet quiet(*m_window);
         rows->SetSource(source);
     }
 }
@@ -149,7 +145,6 @@ void QtDialogHost::ListSetCurSel(int id, int index) {
     if (view == nullptr) {
         return;
     }
-    DialogWindow::Quiet quiet(*m_window);
     const QModelIndex row = view->model()->index(index, 0);
     if (!row.isValid()) {
         view->selectionModel()->clearSelection();
@@ -201,7 +196,7 @@ void QtDialogHost::SysCommand(unsigned command) {
     std::intptr_t result = 0;
     const bool handled =
         m_dialog.HandleMessage({msg::kSysCommand, static_cast<int>(command), 0}, result);
-    if (!handled && (command & 0xFFF0) == kScClose && m_window) {
+    if (!handled && (command & kScCommandMask) == kScClose && m_window) {
         m_window->close();  // the default: a close request, which becomes the cancel command
     }
 }

@@ -10,6 +10,7 @@
 
 #include "platform/dialog.h"
 #include "platform/dialog_host.h"
+#include "platform/qt/dialog_builder.h"
 #include "platform/qt/dialog_window.h"
 
 namespace lv::qt {

@@ -1,48 +1,17 @@
 #include "platform/qt/dialog_window.h"
 
-#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
-#include <limits>
 
-#include "platform/qt/dialog_units.h"
+#include "platform/framework_texts.h"
+#include "platform/qt/dialog_builder.h"
 #include "platform/qt/local_text.h"
-#include "platform/qt/row_model.h"
 #include "platform/win_types.h"
 
 namespace lv::qt {
 namespace {
-
-constexpr int kStaticId = -1;
-constexpr char kIdProperty[] = "lvControlId";
-constexpr int kIconPixels = 32;
-
-// A static text shows "&&" as one "&" and hides a lone "&" that marks a mnemonic.
-QString WithoutPrefix(const QString& text) {
-    QString shown;
-    shown.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size()) {
-            ++i;
-        }
-        shown += text[i];
-    }
-    return shown;
-}
-
-Qt::WindowFlags FlagsOf(const DialogTemplate& dialog, const QWidget* owner) {
-    Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (dialog.style & style::kSysMenu) {
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    }
-    // An owned dialog stays with its owner; the others get a taskbar entry of their own.
-    const bool ownEntry = owner == nullptr || (dialog.exStyle & style::kExAppWindow) != 0;
-    return flags | (ownEntry ? Qt::Window : Qt::Dialog);
-}
 
 bool IsEnter(const QKeyEvent* key) {
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
@@ -51,128 +20,29 @@ bool IsEnter(const QKeyEvent* key) {
 
 }  // namespace
 
-QItemSelectionModel::SelectionFlags RowListView::selectionCommand(const QModelIndex& index,
-                                                                  const QEvent* event) const {
-    if (!index.isValid() && event != nullptr && event->type() == QEvent::MouseButtonPress) {
-        return QItemSelectionModel::NoUpdate;
-    }
-    return QListView::selectionCommand(index, event);
-}
-
 DialogWindow::DialogWindow(const DialogTemplate& dialog, QWidget* owner, WindowEvents& events,
                            const std::function<QIcon(int)>& icons)
-    : QDialog(owner, FlagsOf(dialog, owner)), m_events(events) {
+    : QDialog(owner, WindowFlagsOf(dialog, owner)), m_events(events) {
     setObjectName(QStringLiteral("dialog_%1").arg(dialog.id));
     setWindowTitle(ToQt(dialog.caption));
-    setFont(DialogFont(dialog.font));
-    const BaseUnits base = MeasureBaseUnits(font());
-    setFixedSize(ToPixels(base, 0, 0, dialog.cx, dialog.cy).size());
     installEventFilter(this);
-
-    int index = 0;
-    for (const ControlTemplate& control : dialog.controls) {
-        QWidget* widget = Build(control, icons);
-        widget->setObjectName(control.id == kStaticId
-                                  ? QStringLiteral("static_%1").arg(index)
-                                  : QStringLiteral("control_%1").arg(control.id));
-        widget->setProperty(kIdProperty, control.id);
-        QRect place = ToPixels(base, control.x, control.y, control.cx, control.cy);
-        if (control.kind == ControlKind::Icon) {
-            place.setSize({kIconPixels, kIconPixels});  // an icon static takes the icon's size
+    BuiltControls built = BuildControls(*this, dialog, icons,
+                                        [this](int id, int code) { m_events.Command(id, code); });
+    m_controls = std::move(built.controls);
+    m_rows = std::move(built.rows);
+    for (const auto& child : children()) {
+        if (auto* widget = qobject_cast<QWidget*>(child)) {
+            widget->installEventFilter(this);
         }
-        widget->setGeometry(place);
-        widget->setVisible((control.style & style::kVisible) != 0);
-        widget->installEventFilter(this);
-        if (control.id != kStaticId) {
-            m_controls.emplace(control.id, widget);
-        }
-        ++index;
     }
 
     if (dialog.style & style::kSysMenu) {
         m_menu = new QMenu(this);
         m_menu->setObjectName(QStringLiteral("windowMenu"));
-        QAction* close = m_menu->addAction(QStringLiteral("&Close\tAlt+F4"));
+        QAction* close = m_menu->addAction(QString::fromLatin1(kSystemMenuCloseText));
         close->setObjectName(QStringLiteral("sysCommand_%1").arg(kScClose));
         connect(close, &QAction::triggered, this, [this] { m_events.SysCommand(kScClose); });
     }
-}
-
-QWidget* DialogWindow::Build(const ControlTemplate& control,
-                             const std::function<QIcon(int)>& icons) {
-    const QString text = ToQt(control.text);
-    const bool tabStop = (control.style & style::kTabStop) != 0;
-    const Qt::FocusPolicy focus = tabStop ? Qt::StrongFocus : Qt::ClickFocus;
-    const int id = control.id;
-    switch (control.kind) {
-        case ControlKind::Static: {
-            auto* label = new QLabel(this);
-            label->setTextFormat(Qt::PlainText);
-            label->setText((control.style & style::kSsNoPrefix) ? text : WithoutPrefix(text));
-            label->setWordWrap(true);
-            const std::uint32_t align = control.style & 0x3;
-            label->setAlignment(Qt::AlignTop | (align == style::kSsCenter ? Qt::AlignHCenter
-                                                : align == 2              ? Qt::AlignRight
-                                                                          : Qt::AlignLeft));
-            return label;
-        }
-        case ControlKind::Icon: {
-            auto* label = new QLabel(this);
-            label->setPixmap(icons(control.iconId).pixmap(kIconPixels, kIconPixels));
-            return label;
-        }
-        case ControlKind::Edit: {
-            auto* edit = new QLineEdit(this);
-            edit->setFrame((control.style & style::kBorder) != 0);
-            edit->setMaxLength(std::numeric_limits<int>::max());  // no limit of the program's
-            edit->setFocusPolicy(focus);
-            connect(edit, &QLineEdit::textChanged, this,
-                    [this, id] { m_events.Command(id, notify::kEditChange); });
-            return edit;
-        }
-        case ControlKind::Button: {
-            auto* button = new QPushButton(text, this);  // Qt reads "&" and "&&" alike
-            button->setAutoDefault(true);                // a focused button takes Enter
-            button->setDefault((control.style & 0xF) == style::kBsDefPushButton);
-            button->setFocusPolicy(focus);
-            connect(button, &QPushButton::clicked, this,
-                    [this, id] { m_events.Command(id, notify::kClicked); });
-            return button;
-        }
-        case ControlKind::CheckBox: {
-            auto* box = new QCheckBox(text, this);
-            box->setFocusPolicy(focus);
-            connect(box, &QCheckBox::clicked, this,
-                    [this, id] { m_events.Command(id, notify::kClicked); });
-            return box;
-        }
-        case ControlKind::ListBox: {
-            auto* view = new RowListView(this);
-            auto* rows = new RowModel(view);
-            view->setModel(rows);
-            view->setSelectionMode(QAbstractItemView::SingleSelection);
-            view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            view->setUniformItemSizes(true);  // sizes every row by the first: no pass over all
-            view->setTextElideMode(Qt::ElideNone);
-            view->setWordWrap(false);
-            view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            view->setVerticalScrollBarPolicy(
-                (control.style & style::kVScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-            if (!(control.style & style::kBorder)) {
-                view->setFrameShape(QFrame::NoFrame);
-            }
-            view->setFocusPolicy(focus);
-            // As the native list: a press that moves the selection and every release on a
-            // row raise the notice, so clicking the highlighted row loads it too.
-            connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                    [this, id] { Notify(id, notify::kSelChange); });
-            connect(view, &QAbstractItemView::clicked, this,
-                    [this, id] { Notify(id, notify::kSelChange); });
-            m_rows.emplace(id, rows);
-            return view;
-        }
-    }
-    return new QWidget(this);
 }
 
 QWidget* DialogWindow::Control(int id) const {
@@ -255,15 +125,9 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void DialogWindow::Notify(int id, int code) {
-    if (m_quiet == 0) {
-        m_events.Command(id, code);
-    }
-}
-
 int DialogWindow::IdOf(const QWidget* widget) const {
     for (; widget != nullptr && widget != this; widget = widget->parentWidget()) {
-        const QVariant id = widget->property(kIdProperty);
+        const QVariant id = widget->property(kControlIdProperty);
         if (id.isValid()) {
             return id.toInt();
         }

@@ -1,10 +1,9 @@
 #pragma once
-// A dialog's native window, built from its template: the controls at their places, the
-// dialog keys, and the window menu that stands in for the system menu.
+// A dialog's native window: built from its template (dialog_builder.h), it routes the dialog
+// keys, F1 and the window menu that stands in for the system menu to the core.
 
 #include <QDialog>
 #include <QIcon>
-#include <QListView>
 #include <functional>
 #include <map>
 
@@ -25,17 +24,6 @@ public:
     virtual void Help(int controlId, bool modifierDown) = 0;
 };
 
-// A list that keeps its one selected row when a click lands below the last row.
-class RowListView : public QListView {
-    Q_OBJECT
-public:
-    using QListView::QListView;
-
-protected:
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
-                                                         const QEvent* event) const override;
-};
-
 class DialogWindow : public QDialog {
     Q_OBJECT
 public:
@@ -44,18 +32,6 @@ public:
 
     QWidget* Control(int id) const;
     RowModel* Rows(int id) const;
-    // The program's own changes raise no notices while one of these lives.
-    class Quiet {
-    public:
-        explicit Quiet(DialogWindow& window) : m_window(window) { ++m_window.m_quiet; }
-        ~Quiet() { --m_window.m_quiet; }
-        Quiet(const Quiet&) = delete;
-        Quiet& operator=(const Quiet&) = delete;
-
-    private:
-        DialogWindow& m_window;
-    };
-
     void AppendMenuItem(const QString& text, unsigned command);
     void ShowWindowMenu(const QPoint& globalPos);
     void FocusFirstTabStop();
@@ -69,15 +45,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* Build(const ControlTemplate& control, const std::function<QIcon(int)>& icons);
-    void Notify(int id, int code);
     int IdOf(const QWidget* widget) const;
 
     WindowEvents& m_events;
     std::map<int, QWidget*> m_controls;
     std::map<int, RowModel*> m_rows;
     QMenu* m_menu = nullptr;
-    int m_quiet = 0;
 };
 
 }  // namespace lv::qt

@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QProcess>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -12,13 +13,12 @@
 #include "platform/qt/dialog_host.h"
 #include "platform/qt/local_text.h"
 #include "platform/qt/message_box.h"
-#include "resource.h"
 
 namespace lv::qt {
 namespace {
 
-// The desktop's opener: a web address goes to the browser, a file to its viewer.
-constexpr char kOpener[] = "xdg-open";
+// The desktop's opener of a file, which shows the help file: there is no help viewer.
+constexpr char kFileOpener[] = "xdg-open";
 
 QWidget* WindowOf(DialogHost* host) {
     return host != nullptr ? static_cast<QtDialogHost*>(host)->Window() : nullptr;
@@ -60,26 +60,33 @@ bool QtClipboard::Close() {
     return true;
 }
 
-QtPlatform::QtPlatform(std::string executablePath) : m_executablePath(std::move(executablePath)) {}
+QtPlatform::QtPlatform(std::span<const IconFile> icons, std::span<const Opener> openers,
+                       std::string executablePath)
+    : m_iconFiles(icons), m_openers(openers), m_executablePath(std::move(executablePath)) {}
 
 std::unique_ptr<DialogHost> QtPlatform::CreateHost(CDialog& dialog, DialogHost* owner) {
     return std::make_unique<QtDialogHost>(*this, dialog, static_cast<QtDialogHost*>(owner));
 }
 
-int QtPlatform::AppMessageBox(DialogHost* owner, std::string_view caption, std::string_view text,
+int QtPlatform::AppMessageBox(DialogHost* owner, const char* caption, const char* text,
                               unsigned type) {
     return ShowMessageBox(WindowOf(owner), caption, text, type);
 }
 
 void QtPlatform::Start(const CommandLine& commandLine) {
-    const QString program = commandLine.program == "explorer" ? QString::fromLatin1(kOpener)
-                                                              : ToQt(commandLine.program);
+    QString program = ToQt(commandLine.program);
+    for (const Opener& opener : m_openers) {
+        if (opener.program == commandLine.program) {
+            program = QString::fromLatin1(opener.startedAs);
+            break;
+        }
+    }
     QProcess::startDetached(program, {ToQt(commandLine.argument)});  // no shell, never waited for
 }
 
 bool QtPlatform::ShowHelp(DialogHost*, const std::string& helpFile, unsigned) {
     // The opener takes no help context: it shows the file from its start.
-    return QProcess::startDetached(QString::fromLatin1(kOpener), {ToQt(helpFile)});
+    return QProcess::startDetached(QString::fromLatin1(kFileOpener), {ToQt(helpFile)});
 }
 
 IconHandle QtPlatform::LoadIcon(int resourceId) {
@@ -88,12 +95,14 @@ IconHandle QtPlatform::LoadIcon(int resourceId) {
 }
 
 QIcon QtPlatform::Icon(int resourceId) const {
-    if (resourceId != IDR_MAINFRAME) {
+    const auto file = std::find_if(m_iconFiles.begin(), m_iconFiles.end(),
+                                   [&](const IconFile& f) { return f.resourceId == resourceId; });
+    if (file == m_iconFiles.end()) {
         return {};
     }
     // QIcon's own reading of a file keeps one size of an icon file; this keeps every size,
     // each in its deepest colours.
-    QImageReader reader(QStringLiteral(":/lockvane/sitelist.ico"));
+    QImageReader reader(QString::fromLatin1(file->path));
     std::map<std::pair<int, int>, std::pair<int, QImage>> best;
     for (int i = 0; i < reader.imageCount(); ++i) {
         reader.jumpToImage(i);

@@ -5,7 +5,9 @@
 #include <QIcon>
 #include <QMimeData>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -25,13 +27,26 @@ private:
     bool m_emptied = false;
 };
 
+// An icon of the program's resources, and the icon file (a Qt resource path) that holds it.
+struct IconFile {
+    int resourceId;
+    const char* path;
+};
+// A program that a command line names, and the one started in its place.
+struct Opener {
+    std::string_view program;
+    const char* startedAs;
+};
+
 class QtPlatform : public Platform {
 public:
-    // executablePath stands in for the running program's path where it is given.
-    explicit QtPlatform(std::string executablePath = {});
+    // The program's icons and openers; executablePath stands in for the running program's
+    // path where it is given. A program without an opener is started under its own name.
+    explicit QtPlatform(std::span<const IconFile> icons = {}, std::span<const Opener> openers = {},
+                        std::string executablePath = {});
 
     std::unique_ptr<DialogHost> CreateHost(CDialog& dialog, DialogHost* owner) override;
-    int AppMessageBox(DialogHost* owner, std::string_view caption, std::string_view text,
+    int AppMessageBox(DialogHost* owner, const char* caption, const char* text,
                       unsigned type) override;
     Clipboard& GetClipboard() override { return m_clipboard; }
     void Start(const CommandLine& commandLine) override;
@@ -43,6 +58,8 @@ public:
     QIcon IconOf(IconHandle handle) const;
 
 private:
+    std::span<const IconFile> m_iconFiles;
+    std::span<const Opener> m_openers;
     QtClipboard m_clipboard;
     std::vector<QIcon> m_icons;  // a handle is an index + 1
     std::string m_executablePath;

@@ -11,10 +11,9 @@ std::unique_ptr<DialogHost> Win32Platform::CreateHost(CDialog& dialog, DialogHos
     return std::make_unique<Win32DialogHost>(dialog, m_instance, HwndOf(owner));
 }
 
-int Win32Platform::AppMessageBox(DialogHost* owner, std::string_view caption, std::string_view text,
+int Win32Platform::AppMessageBox(DialogHost* owner, const char* caption, const char* text,
                                  unsigned type) {
-    return ::MessageBoxA(HwndOf(owner), std::string(text).c_str(), std::string(caption).c_str(),
-                         type);
+    return ::MessageBoxA(HwndOf(owner), text, caption, type);
 }
 
 void Win32Platform::Start(const CommandLine& commandLine) {

@@ -14,7 +14,7 @@ public:
 
     void InitCommonControls() override;
     std::unique_ptr<DialogHost> CreateHost(CDialog& dialog, DialogHost* owner) override;
-    int AppMessageBox(DialogHost* owner, std::string_view caption, std::string_view text,
+    int AppMessageBox(DialogHost* owner, const char* caption, const char* text,
                       unsigned type) override;
     Clipboard& GetClipboard() override { return m_clipboard; }
     void Start(const CommandLine& commandLine) override;

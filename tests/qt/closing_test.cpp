@@ -1,0 +1,145 @@
+// Every way of closing the window, and the boxes on the way out.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include "resource.h"
+#include "session.h"
+#include "ui/templates.h"
+#include "ui/texts.h"
+
+#include "suites.h"
+#include "window_helpers.h"
+
+using namespace lv::qttest;
+
+class ClosingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void closing_data();
+    void closing();
+    void closeRefused();
+    void fileErrorBoxes();
+};
+
+void ClosingTest::closing_data() {
+    QTest::addColumn<CloseWay>("how");
+    QTest::newRow("Exit button") << CloseWay::ExitButton;
+    QTest::newRow("Alt+X") << CloseWay::AltX;
+    QTest::newRow("Esc") << CloseWay::Esc;
+    QTest::newRow("Enter on Exit") << CloseWay::EnterOnExit;
+    QTest::newRow("Space on Exit") << CloseWay::SpaceOnExit;
+    QTest::newRow("close box") << CloseWay::CloseBox;
+    QTest::newRow("Alt+F4") << CloseWay::AltF4;
+    QTest::newRow("window menu's Close") << CloseWay::MenuClose;
+}
+
+void ClosingTest::closing() {
+    QFETCH(CloseWay, how);
+    Session session(kThree);
+    session.Run([&] {
+        Type(IDC_URL, "d.example");
+        Click(lv::kIdOk);
+        switch (how) {
+            case CloseWay::ExitButton:
+                Click(lv::kIdCancel);
+                break;
+            case CloseWay::AltX:
+                Key(Qt::Key_X, Qt::AltModifier);
+                break;
+            case CloseWay::Esc:
+                Key(Qt::Key_Escape);
+                break;
+            case CloseWay::EnterOnExit:
+            case CloseWay::SpaceOnExit:
+                TabTo(lv::kIdCancel);
+                Key(how == CloseWay::EnterOnExit ? Qt::Key_Return : Qt::Key_Space);
+                break;
+            case CloseWay::CloseBox:
+                Main()->windowHandle()->close();
+                break;
+            case CloseWay::AltF4:
+                Key(Qt::Key_F4, Qt::AltModifier);
+                break;
+            case CloseWay::MenuClose:
+                OpenWindowMenu(MenuWay::ShiftF10);
+                QTRY_VERIFY(OpenMenu() != nullptr);
+                ChooseMenuItem(OpenMenu(), Q(lv::kSystemMenuCloseText));
+                break;
+        }
+        QTRY_VERIFY(Main() == nullptr);
+    });
+    QVERIFY(session.EndedByProgram());
+    QCOMPARE(session.StoreFile(),
+             kThree + StoreBytes({{"d.example", lv::kNoUserName, lv::kNoPassword}}));
+}
+
+// The window closes only when the program ends it: here it asks first, and No keeps it open.
+void ClosingTest::closeRefused() {
+    Session session(kThree);
+    const QByteArray other = StoreBytes({{"other.example", "o", "o"}});
+    session.Run([&] {
+        QFile file("sitelist.txt");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(other);
+        file.close();
+        {
+            BoxAnswer box(QMessageBox::No);
+            Key(Qt::Key_Escape);
+            QVERIFY(box.Seen());
+            QVERIFY(box.text.contains("has changed on disk"));
+            QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(box.icon, QMessageBox::NoIcon);
+        }
+        QVERIFY(Main() != nullptr);
+        QCOMPARE(session.StoreFile(), other);
+        BoxAnswer box(QMessageBox::Yes);
+        Main()->windowHandle()->close();
+        QVERIFY(box.Seen());
+        QTRY_VERIFY(Main() == nullptr);
+    });
+    QVERIFY(session.EndedByProgram());
+    QCOMPARE(session.StoreFile(), kThree);
+}
+
+// A store that cannot be read: the framework's box with the stop icon while the window opens,
+// then at exit the window's own box, and the window closes without writing.
+void ClosingTest::fileErrorBoxes() {
+    Session session(QByteArray{});
+    QVERIFY(QDir(session.Dir()).mkdir("sitelist.txt"));
+    BoxAnswer loadBox;  // shows before the window does
+    session.Run([&] {
+        QVERIFY(loadBox.Seen());
+        QCOMPARE(loadBox.caption, "sitelist");
+        QCOMPARE(loadBox.icon, QMessageBox::Critical);
+        QCOMPARE(loadBox.buttons, QMessageBox::Ok);
+        QVERIFY2(loadBox.text.contains(session.Dir() + "/sitelist.txt"), qPrintable(loadBox.text));
+        QCOMPARE(Rows(), QStringList{});
+        BoxAnswer exitBox;
+        Key(Qt::Key_Escape);
+        QVERIFY(exitBox.Seen());
+        QCOMPARE(exitBox.caption, "Attention!");
+        QCOMPARE(exitBox.icon, QMessageBox::NoIcon);
+        QTRY_VERIFY(Main() == nullptr);
+    });
+    QVERIFY(session.EndedByProgram());
+    QVERIFY(QFileInfo(session.Dir() + "/sitelist.txt").isDir());
+}
+
+LV_QT_SUITE(ClosingTest);
+#include "closing_test.moc"
