@@ -1,5 +1,7 @@
 #include "platform/app.h"
 
+#include "base/fill.h"
+
 #include <new>
 #include <system_error>
 
@@ -89,16 +91,7 @@ void AfxOutOfMemoryBox() {
 }
 
 std::string AfxFormatString1(std::string_view text, std::string_view value) {
-    std::string filled;
-    for (std::size_t at = 0;;) {
-        const std::size_t mark = text.find("%1", at);
-        filled.append(text.substr(at, mark - at));
-        if (mark == std::string_view::npos) {
-            return filled;
-        }
-        filled.append(value);
-        at = mark + 2;
-    }
+    return FillPercent1(text, value);
 }
 
 bool RunGuarded(const std::function<void()>& fn) {

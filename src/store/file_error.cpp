@@ -1,5 +1,9 @@
 #include "store/file_error.h"
 
+#include <new>
+
+#include "base/fill.h"
+
 namespace lv {
 namespace {
 
@@ -23,8 +27,7 @@ FileError::FileError(Cause cause, std::string path, std::error_code ec)
     : std::system_error(ec ? ec : std::make_error_code(std::errc::io_error)),
       m_cause(cause),
       m_path(std::move(path)) {
-    m_text = TemplateOf(cause);
-    m_text.replace(m_text.find("%1"), 2, m_path);
+    m_text = FillPercent1(TemplateOf(cause), m_path);
 }
 
 FileError::Cause FileError::CauseOf(std::error_code ec) {
@@ -39,6 +42,13 @@ FileError::Cause FileError::CauseOf(std::error_code ec) {
         return Cause::diskFull;
     }
     return Cause::generic;
+}
+
+void ThrowFileError(FileError::Cause cause, const std::string& path, std::error_code ec) {
+    if (ec == std::errc::not_enough_memory) {
+        throw std::bad_alloc();
+    }
+    throw FileError(cause, path, ec);
 }
 
 }  // namespace lv

@@ -25,4 +25,9 @@ private:
     std::string m_text;
 };
 
+// Raises what a failed os call stands for: std::bad_alloc when memory ran out, else a
+// FileError of cause.
+[[noreturn]] void ThrowFileError(FileError::Cause cause, const std::string& path,
+                                 std::error_code ec);
+
 }  // namespace lv

@@ -14,6 +14,9 @@ using seam::Call;
 
 constexpr std::size_t kRandomLetters = 10;
 
+// ReadFile and WriteFile count in a DWORD: larger transfers go in pieces of 1 GB.
+constexpr DWORD kMaxChunk = 1u << 30;
+
 HANDLE H(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
 std::error_code FromWin32(DWORD error) {
@@ -116,7 +119,7 @@ std::size_t File::Read(char* buffer, std::size_t size, std::error_code& ec) {
         return 0;
     }
     DWORD got = 0;
-    const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    const DWORD want = size > kMaxChunk ? kMaxChunk : static_cast<DWORD>(size);
     if (!ReadFile(H(m_handle), buffer, want, &got, nullptr)) {
         ec = LastError();
         return 0;
@@ -129,7 +132,7 @@ void File::Write(const char* data, std::size_t size, std::error_code& ec) {
         return;
     }
     while (size > 0) {
-        const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        const DWORD want = size > kMaxChunk ? kMaxChunk : static_cast<DWORD>(size);
         DWORD done = 0;
         if (!WriteFile(H(m_handle), data, want, &done, nullptr)) {
             ec = LastError();

@@ -9,13 +9,6 @@
 namespace lv {
 namespace {
 
-[[noreturn]] void Raise(FileError::Cause cause, const std::string& path, std::error_code ec) {
-    if (ec == std::errc::not_enough_memory) {
-        throw std::bad_alloc();
-    }
-    throw FileError(cause, path, ec);
-}
-
 // The hash of what is left to read in file; readable is false after a read error.
 std::uint64_t HashOf(os::File& file, bool& readable) {
     std::error_code ec;
@@ -155,7 +148,7 @@ void LoadStore(EntryList& entries, StoreFile& file) {
         std::error_code ec;
         const std::string path = os::ResolveStore(kStoreFileName, dangling, ec);
         if (ec) {
-            Raise(FileError::Cause::generic, shown, ec);  // a link that names nothing, too
+            ThrowFileError(FileError::Cause::generic, shown, ec);  // a link that names nothing, too
         }
         os::RemoveStaleTemps(path);
         os::File stream = os::OpenForReading(path, ec);
@@ -163,13 +156,13 @@ void LoadStore(EntryList& entries, StoreFile& file) {
             ec.clear();
             stream = os::CreateNew(path, ec);
             if (ec) {
-                Raise(FileError::CauseOf(ec), shown, ec);
+                ThrowFileError(FileError::CauseOf(ec), shown, ec);
             }
             file.m_stamp = {true, stream.Stat(), ContentHash().Value()};
             return;
         }
         if (ec) {
-            Raise(FileError::Cause::generic, shown, ec);
+            ThrowFileError(FileError::Cause::generic, shown, ec);
         }
 
         TextReader reader(stream, shown);
@@ -198,31 +191,32 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
     std::error_code ec;
     const std::string path = Resolve(ec);
     if (ec) {
-        Raise(FileError::CauseOf(ec), shown, ec);  // never a new file in a dangling link's place
+        ThrowFileError(FileError::CauseOf(ec), shown,
+                       ec);  // never a new file in a dangling link's place
     }
     // Held to the end: another copy can neither read it half replaced nor replace it too.
     os::File old = os::OpenForReading(path, ec);
     if (ec == std::errc::no_such_file_or_directory) {
         ec.clear();
     } else if (ec) {
-        Raise(FileError::CauseOf(ec), shown, ec);
+        ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
     // The replace would not ask: a file this user may not write stays as it is.
     if (old.IsOpen() && !os::MayWrite(path)) {
-        Raise(FileError::Cause::accessDenied, shown,
-              std::make_error_code(std::errc::permission_denied));
+        ThrowFileError(FileError::Cause::accessDenied, shown,
+                       std::make_error_code(std::errc::permission_denied));
     }
 
     std::string tempPath;
     os::File created = os::CreateTempBeside(path, old.IsOpen() ? &old : nullptr, tempPath, ec);
     if (ec) {
-        Raise(FileError::CauseOf(ec), shown, ec);
+        ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
     TempFile temp(std::move(created), tempPath);
     if (old.IsOpen()) {
         os::KeepAccess(old, temp.file, ec);
         if (ec) {
-            Raise(FileError::CauseOf(ec), shown, ec);
+            ThrowFileError(FileError::CauseOf(ec), shown, ec);
         }
     }
 
@@ -243,7 +237,7 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
         temp.file.Close(ec);
     }
     if (ec) {
-        Raise(FileError::Cause::diskFull, shown, ec);
+        ThrowFileError(FileError::Cause::diskFull, shown, ec);
     }
 
     if (!StillAsStamped(file.m_stamp, old, path)) {
@@ -254,7 +248,7 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
     os::ReleaseBeforeReplace(old);
     os::Replace(tempPath, path, existed, ec);
     if (ec) {
-        Raise(FileError::CauseOf(ec), shown, ec);
+        ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
     temp.Keep();
     os::SyncFolderOf(path, ec);
@@ -262,7 +256,8 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
     file.m_unreadContent = false;
     file.m_cutText = false;
     if (ec) {
-        Raise(FileError::Cause::generic, shown, ec);  // in place, but perhaps not on the disk
+        ThrowFileError(FileError::Cause::generic, shown,
+                       ec);  // in place, but perhaps not on the disk
     }
 }
 

@@ -23,10 +23,7 @@ bool TextReader::Fill() {
     std::error_code ec;
     const std::size_t n = m_file.Read(m_buffer.data(), m_buffer.size(), ec);
     if (ec) {
-        if (ec == std::errc::not_enough_memory) {
-            throw std::bad_alloc();
-        }
-        throw FileError(FileError::Cause::generic, m_path, ec);
+        ThrowFileError(FileError::Cause::generic, m_path, ec);
     }
     m_hash.Update(m_buffer.data(), n);
     if (m_first && n >= 2) {
@@ -133,10 +130,7 @@ void TextWriter::Flush() {
     std::error_code ec;
     m_file.Write(m_buffer.data(), m_used, ec);
     if (ec) {
-        if (ec == std::errc::not_enough_memory) {
-            throw std::bad_alloc();
-        }
-        throw FileError(FileError::Cause::diskFull, m_path, ec);
+        ThrowFileError(FileError::Cause::diskFull, m_path, ec);
     }
     m_hash.Update(m_buffer.data(), m_used);
     m_size += m_used;
