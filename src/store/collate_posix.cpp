@@ -1,4 +1,5 @@
 #include "store/collate.h"
+#include "store/collate_icu.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <memory>
+#include <string>
 #include <strings.h>
 
 namespace lv {
@@ -49,27 +52,53 @@ bool IsCodePointOrder(const char* name) {
     return strcasecmp(dot + 1, "UTF-8") == 0 || strcasecmp(dot + 1, "utf8") == 0;
 }
 
-}  // namespace
+// glibc's collation through wcscoll: for builds without ICU and locales that are not UTF-8.
+// glibc's sort keys hold every level for every character, too large for a million rows.
+class WideCollation final : public detail::LocaleCollation {
+public:
+    int CompareIgnoringCase(std::string_view a, std::string_view b) const override {
+        thread_local std::wstring wa, wb;  // a sort compares millions of times: no allocations
+        Widen(a, wa);
+        Widen(b, wb);
+        const int c = std::wcscoll(wa.c_str(), wb.c_str());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    SortMethod Method() const override { return SortMethod::compare; }
+};
 
-namespace detail {
-
-bool LocaleIsPlainBytes() {
-    const char* name = std::setlocale(LC_COLLATE, nullptr);
+bool IsPlainBytes(const char* name) {
     return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0 ||
            IsCodePointOrder(name);
 }
 
-// glibc's keys hold every level for every character: far too large for a million rows.
-bool LocaleHasSortKeys() { return false; }
+#if LV_HAVE_ICU
+bool IsUtf8(const char* name) {
+    const char* dot = std::strchr(name, '.');
+    if (dot == nullptr) {
+        return false;
+    }
+    const std::string codeset(dot + 1, std::strcspn(dot + 1, "@"));
+    return strcasecmp(codeset.c_str(), "UTF-8") == 0 || strcasecmp(codeset.c_str(), "utf8") == 0;
+}
+#endif
 
-void LocaleSortKey(std::string_view, std::string& key) { key.clear(); }
+}  // namespace
 
-int LocaleCompareIgnoringCase(std::string_view a, std::string_view b) {
-    thread_local std::wstring wa, wb;  // a sort compares millions of times: no allocations
-    Widen(a, wa);
-    Widen(b, wb);
-    const int c = std::wcscoll(wa.c_str(), wb.c_str());
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+namespace detail {
+
+std::unique_ptr<LocaleCollation> MakeLocaleCollation() {
+    const char* name = std::setlocale(LC_COLLATE, nullptr);
+    if (IsPlainBytes(name)) {
+        return nullptr;
+    }
+#if LV_HAVE_ICU
+    if (IsUtf8(name)) {
+        if (auto icu = MakeIcuCollation(std::string(name, std::strcspn(name, ".@")))) {
+            return icu;
+        }
+    }
+#endif
+    return std::make_unique<WideCollation>();
 }
 
 }  // namespace detail
