@@ -3,6 +3,7 @@
 //
 //   store_bench --make-files DIR     writes DIR/<records>/sitelist.txt for each size
 //   store_bench --peak-load DIR      loads DIR/sitelist.txt once and prints its peak memory
+//   store_bench --once DIR OUT       one load of DIR/sitelist.txt and one save into OUT, timed
 //   store_bench [benchmark flags]    runs the benchmarks on the files under $LV_BENCH_DIR
 
 #include <benchmark/benchmark.h>
@@ -200,18 +201,44 @@ long MaxRssBytes() {
     return usage.ru_maxrss * 1024L;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// What bench/run.sh times in turn with sort: the load of a fresh process, then the save.
+int Once(const fs::path& dir, const fs::path& out) {
+    lv::EntryList list;
+    double loadMs, saveMs;
+    {
+        InDir in(dir);
+        lv::StoreFile file;
+        const auto start = Clock::now();
+        lv::LoadStore(list, file);
+        loadMs = MsSince(start);
+    }
+    InDir in(out);
+    lv::StoreFile file;
+    const auto start = Clock::now();
+    lv::SaveStore(list, file);
+    saveMs = MsSince(start);
+    std::printf("load_ms %.1f save_ms %.1f\n", loadMs, saveMs);
+    return 0;
+}
+
 int PeakLoad(const fs::path& dir) {
     const long before = MaxRssBytes();
     InDir in(dir);
     lv::EntryList list;
     lv::StoreFile file;
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     lv::LoadStore(list, file);
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    const double took = MsSince(start);
     const long peak = MaxRssBytes();
     const auto size = static_cast<long>(fs::file_size(lv::kStoreFileName));
     std::printf("rows %d file_bytes %ld peak_rss_bytes %ld rss_before_load %ld load_ms %.0f\n",
-                list.GetRowCount(), size, peak, before, took.count());
+                list.GetRowCount(), size, peak, before, took);
     return 0;
 }
 
@@ -226,6 +253,11 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--peak-load") == 0) {
         return PeakLoad(argv[2]);
     }
+    if (argc == 4 && std::strcmp(argv[1], "--once") == 0) {
+        return Once(argv[2], argv[3]);
+    }
+    const char* collation = std::setlocale(LC_COLLATE, nullptr);
+    benchmark::AddCustomContext("locale", collation ? collation : "?");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -26,8 +26,9 @@ protected:
     static std::pair<std::string, std::string> Pair(FakeHost& w, const std::string& url) {
         const EntryList& e = Dlg(w).Entries();
         const int row = e.FindRow(url);
-        return row < 0 ? std::pair<std::string, std::string>{"<no row>", ""}
-                       : std::pair{e.RowUserName(row), e.RowPassword(row)};
+        return row < 0
+                   ? std::pair<std::string, std::string>{"<no row>", ""}
+                   : std::pair<std::string, std::string>{e.RowUserName(row), e.RowPassword(row)};
     }
 };
 
