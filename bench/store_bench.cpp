@@ -246,6 +246,7 @@ int PeakLoad(const fs::path& dir) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");  // as the program does: the user's collation
+    std::setlocale(LC_NUMERIC, "C");  // figures that scripts read
     if (argc == 3 && std::strcmp(argv[1], "--make-files") == 0) {
         MakeFiles(argv[2]);
         return 0;

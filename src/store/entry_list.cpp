@@ -31,8 +31,8 @@ void* EntryList::Entry::operator new(std::size_t size) {
     return memory + kEntryWord;
 }
 
-void* EntryList::Entry::operator new(std::size_t size, EntryArena& arena, std::size_t extra) {
-    char* memory = arena.Allocate(kEntryWord + size + extra);
+void* EntryList::Entry::operator new(std::size_t size, EntryArena& arena) {
+    char* memory = arena.Allocate(kEntryWord + size);
     memory[0] = 0;
     return memory + kEntryWord;
 }
@@ -242,42 +242,44 @@ EntryList::Loader::Loader(EntryList& list) : m_list(list) {
     assert(list.m_rows.empty() && list.m_detached.empty());
 }
 
-EntryList::Loader::~Loader() = default;  // a load that failed leaves no rows
+EntryList::Loader::~Loader() {
+    if (m_list.m_rows.empty()) {
+        m_list.m_pairs = EntryArena();  // a load that failed leaves no rows and no pairs
+    }
+}
 
 void EntryList::Loader::Add(std::string url, std::string_view userName, std::string_view password) {
-    const std::size_t size = sizeof(LoadedRecord) + url.size() + userName.size() + password.size();
-    char* memory = m_staged.Allocate(size);
-    auto* record = new (memory) LoadedRecord{url.size(), userName.size(), password.size(),
-                                             static_cast<std::uint32_t>(m_records.size())};
-    char* at = memory + sizeof(LoadedRecord);
-    std::memcpy(at, url.data(), url.size());
-    std::memcpy(at + url.size(), userName.data(), userName.size());
-    std::memcpy(at + url.size() + userName.size(), password.data(), password.size());
+    const auto place = static_cast<std::uint32_t>(m_records.size());
+    char* pair = nullptr;
+    constexpr std::size_t kMaxLength = std::numeric_limits<std::uint32_t>::max();
+    if (userName.size() <= kMaxLength && password.size() <= kMaxLength) {
+        pair =
+            m_list.m_pairs.Allocate(2 * sizeof(std::uint32_t) + userName.size() + password.size());
+        const auto userLength = static_cast<std::uint32_t>(userName.size());
+        const auto passwordLength = static_cast<std::uint32_t>(password.size());
+        std::memcpy(pair, &userLength, sizeof userLength);
+        std::memcpy(pair + 4, &passwordLength, sizeof passwordLength);
+        std::memcpy(pair + 8, userName.data(), userName.size());
+        std::memcpy(pair + 8 + userName.size(), password.data(), password.size());
+    } else {
+        m_longPairs.emplace(place, std::pair{std::string(userName), std::string(password)});
+    }
+    char* memory = m_staged.Allocate(sizeof(LoadedRecord) + url.size());
+    auto* record = new (memory) LoadedRecord{pair, url.size(), place};
+    std::memcpy(memory + sizeof(LoadedRecord), url.data(), url.size());
     m_records.push_back(record);
 }
 
 // An entry for a sorted run of records of one text: the last of them gives the pair.
 EntryList::Entry* EntryList::Loader::MakeEntry(const LoadedRecord& record, std::int32_t rows) {
-    const std::string_view userName = record.UserName();
-    const std::string_view password = record.Password();
-    std::unique_ptr<Entry> entry;
-    constexpr std::size_t kMaxLength = std::numeric_limits<std::uint32_t>::max();
-    if (userName.size() <= kMaxLength && password.size() <= kMaxLength) {
-        const std::size_t extra = 2 * sizeof(std::uint32_t) + userName.size() + password.size();
-        entry.reset(new (m_list.m_arena, extra) Entry);
-        char* at = reinterpret_cast<char*>(entry.get()) + sizeof(Entry);
-        const auto userLength = static_cast<std::uint32_t>(userName.size());
-        const auto passwordLength = static_cast<std::uint32_t>(password.size());
-        std::memcpy(at, &userLength, sizeof userLength);
-        std::memcpy(at + 4, &passwordLength, sizeof passwordLength);
-        std::memcpy(at + 8, userName.data(), userName.size());
-        std::memcpy(at + 8 + userName.size(), password.data(), password.size());
-        entry->loaded = at;
+    std::unique_ptr<Entry> entry(new (m_list.m_arena) Entry);
+    if (record.pair != nullptr) {
+        entry->loaded = record.pair;
     } else {
-        entry = std::make_unique<Entry>();
+        auto& [userName, password] = m_longPairs.at(record.place);
         Values& values = Unpack(*entry);
-        values[Field::userName] = userName;
-        values[Field::password] = password;
+        values[Field::userName] = std::move(userName);
+        values[Field::password] = std::move(password);
         values.Has(Field::userName) = values.Has(Field::password) = true;
     }
     entry->text = record.Url();
@@ -293,6 +295,9 @@ void EntryList::Loader::Finish() {
     try {
         rows.reserve(m_records.size());
         for (std::size_t i = 0; i < m_records.size();) {
+            if (i + kFetchAhead < m_records.size()) {
+                FetchRecord(m_records[i + kFetchAhead]);
+            }
             std::size_t end = i + 1;
             while (end < m_records.size() && m_records[end]->Url() == m_records[i]->Url()) {
                 ++end;
@@ -304,6 +309,7 @@ void EntryList::Loader::Finish() {
     } catch (...) {
         m_list.DeleteEntries();
         m_list.m_arena = EntryArena();
+        m_list.m_pairs = EntryArena();
         throw;
     }
     m_records = {};

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "store/collate.h"
@@ -84,8 +85,10 @@ public:
         Entry* MakeEntry(const LoadedRecord& record, std::int32_t rows);
 
         EntryList& m_list;
-        EntryArena m_staged;  // the records as read, until Finish
+        EntryArena m_staged;  // the URLs as read, until Finish
         std::vector<const LoadedRecord*> m_records;
+        // Pairs too long for the arena's 32-bit lengths, by place.
+        std::unordered_map<std::uint32_t, std::pair<std::string, std::string>> m_longPairs;
     };
 
 private:
@@ -102,15 +105,15 @@ private:
     struct Entry {
         std::string text;
         std::unique_ptr<Values> values;
-        // Until then a loaded pair sits right behind the entry: two 32-bit lengths, the bytes.
+        // Until then a loaded pair sits in the list's pair arena: two 32-bit lengths, the bytes.
         const char* loaded = nullptr;
         std::int32_t rowCount = 0;
 
         // A word in front of every entry tells delete whether the entry has memory of its
         // own or lives in one of its list's blocks, which go with the list.
         static void* operator new(std::size_t size);
-        // In the list's arena, with room behind for a loaded pair.
-        static void* operator new(std::size_t size, EntryArena& arena, std::size_t extra);
+        // In the list's entry arena.
+        static void* operator new(std::size_t size, EntryArena& arena);
         static void operator delete(void* entry);
     };
 
@@ -137,8 +140,10 @@ private:
     void DeleteEntries() noexcept;
 
     const Collator& m_collator;
-    // Where loaded entries live, in row order; the destructor deletes every entry first.
+    // Where loaded entries live, in row order, and their pairs, in file order; the destructor
+    // deletes every entry first.
     EntryArena m_arena;
+    EntryArena m_pairs;
     std::vector<Entry*> m_rows;  // rows of one text are adjacent and share one Entry
     // Keys that no row holds: lookups of such texts, and pairs whose rows were deleted.
     std::unordered_map<std::string, std::unique_ptr<Entry>> m_detached;

@@ -59,6 +59,9 @@ void SortByKeyParts(SortKey* keys, std::size_t count, const Collator& collator) 
         for (const Run& run : runs) {
             if (!first) {
                 for (std::size_t i = run.begin; i < run.end; ++i) {
+                    if (i + kFetchAhead < run.end) {
+                        FetchRecord(keys[i + kFetchAhead].record);
+                    }
                     NextPart(keys[i], collator);
                 }
             }

@@ -10,20 +10,25 @@
 
 namespace lv {
 
-// A record as a load holds it until the sort is done: its three texts end to end behind it.
+// A record's URL as a load holds it until the sort is done, its bytes right behind it.
 struct LoadedRecord {
+    const char* pair;  // where the load put the record's user name and password
     std::size_t urlLength;
-    std::size_t userNameLength;
-    std::size_t passwordLength;
     std::uint32_t place;  // in the file
 
-    const char* Bytes() const { return reinterpret_cast<const char*>(this + 1); }
-    std::string_view Url() const { return {Bytes(), urlLength}; }
-    std::string_view UserName() const { return {Bytes() + urlLength, userNameLength}; }
-    std::string_view Password() const {
-        return {Bytes() + urlLength + userNameLength, passwordLength};
-    }
+    std::string_view Url() const { return {reinterpret_cast<const char*>(this + 1), urlLength}; }
 };
+
+// Asks for a record's memory ahead of its use: a walk in row order meets records in file order.
+inline void FetchRecord(const LoadedRecord* record) {
+#if defined(__GNUC__)
+    __builtin_prefetch(record);
+    __builtin_prefetch(reinterpret_cast<const char*>(record) + 64);
+#else
+    (void)record;
+#endif
+}
+constexpr std::size_t kFetchAhead = 8;
 
 // Puts records in the collation's order by URL; records of one URL stay in file order.
 void SortLoaded(std::vector<const LoadedRecord*>& records, const Collator& collator);
