@@ -1,5 +1,5 @@
-// Load, save, FindRow and InsertRow on store files of 10 k, 100 k and 1 M records, and the
-// peak memory of a load.
+// Load, save, FindRow, Find's walk and InsertRow on store files of 10 k, 100 k and 1 M records, and
+// the peak memory of a load.
 //
 //   store_bench --make-files DIR     writes DIR/<records>/sitelist.txt for each size
 //   store_bench --peak-load DIR      loads DIR/sitelist.txt once and prints its peak memory
@@ -162,6 +162,21 @@ void BM_FindRow(benchmark::State& state) {
     }
 }
 
+// Find URL's walk: every row lower-cased and searched for a fragment that none holds.
+void BM_FindText(benchmark::State& state) {
+    auto list = Load(static_cast<int>(state.range(0)));
+    const lv::LowerCaser lower;
+    const std::string fragment = lower("NOWHERE-\xc3\x89");
+    std::string row;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            list->FirstRowWhere(0, list->GetRowCount(), [&](const std::string& text) {
+                lower.Into(text, row);
+                return lv::FindFragment(row, fragment) != std::string::npos;
+            }));
+    }
+}
+
 // A thousand new rows into the loaded list: it grows by at most a tenth.
 void BM_InsertRow(benchmark::State& state) {
     auto list = Load(static_cast<int>(state.range(0)));
@@ -193,6 +208,7 @@ BENCHMARK(BM_Save)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_FindRow)->Apply(Sizes)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_FindText)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertRow)->Apply(Sizes)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 long MaxRssBytes() {
@@ -245,7 +261,7 @@ int PeakLoad(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");  // as the program does: the user's collation
+    std::setlocale(LC_ALL, "");       // as the program does: the user's collation
     std::setlocale(LC_NUMERIC, "C");  // figures that scripts read
     if (argc == 3 && std::strcmp(argv[1], "--make-files") == 0) {
         MakeFiles(argv[2]);

@@ -85,6 +85,7 @@ public:
 private:
     unsigned char m_table[256];
     bool m_singleByte;
+    bool m_plainAscii = false;  // the table folds A to Z and keeps the rest of ASCII
 };
 
 inline std::string LowerCase(std::string_view text) { return LowerCaser()(text); }

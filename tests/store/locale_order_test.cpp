@@ -88,7 +88,7 @@ TEST_P(LocaleOrderTest, SortInsertAndFindAgreeAndTextsRoundTrip) {
         EntryList written{*collator};
         for (std::size_t i = 0; i < texts.size(); ++i) {
             written.InsertRow(texts[i]);
-            written.userNames[texts[i]] = "u" + std::to_string(i);
+            written.userNames[texts[i]] = std::to_string(i);
             written.passwords[texts[i]] = texts[i];
         }
         StoreFile file;
@@ -138,10 +138,11 @@ INSTANTIATE_TEST_SUITE_P(Locales, LocaleOrderTest,
 TEST(LocaleFindTest, LowerCasingReachesBeyondAToZ) {
 #ifdef _WIN32
     const char* name = "";  // the user's code page: 1252 here
-    const std::string upper = "\xc9T\xc9", lower = "\xe9t\xe9";
+    const char *upper = "\xc9T\xc9", *lower = "\xe9t\xe9", *url = "www.caf\xc9T\xc9.example";
 #else
     const char* name = "en_US.UTF-8";
-    const std::string upper = "\xc3\x89T\xc3\x89", lower = "\xc3\xa9t\xc3\xa9";
+    const char *upper = "\xc3\x89T\xc3\x89", *lower = "\xc3\xa9t\xc3\xa9",
+               *url = "www.caf\xc3\x89T\xc3\x89.example";
 #endif
     const LocaleScope locale(name);
     if (!locale.Set()) {
@@ -149,8 +150,7 @@ TEST(LocaleFindTest, LowerCasingReachesBeyondAToZ) {
     }
     const LowerCaser lowerCase;
     EXPECT_EQ(lowerCase(upper), lower);
-    EXPECT_NE(FindFragment(lowerCase("www.caf" + upper + ".example"), lowerCase(upper)),
-              std::string::npos);
+    EXPECT_NE(FindFragment(lowerCase(url), lowerCase(upper)), std::string::npos);
 }
 
 }  // namespace
