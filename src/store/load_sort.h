@@ -19,7 +19,8 @@ struct LoadedRecord {
     std::string_view Url() const { return {reinterpret_cast<const char*>(this + 1), urlLength}; }
 };
 
-// Asks for a record's memory ahead of its use: a walk in row order meets records in file order.
+// Asks for a record's memory ahead of its use: a walk in row order meets records in file order
+// (load, 1 M, medians of five: LANG=C 681 -> 532 ms, en_US.UTF-8 1731 -> 1657 ms).
 inline void FetchRecord(const LoadedRecord* record) {
 #if defined(__GNUC__)
     __builtin_prefetch(record);

@@ -96,6 +96,7 @@ TEST(CollatorTest, SortKeysOrderTextsAsTheUsersCollationDoes) {
 
 TEST(LowerCaseTest, MapsLettersAndKeepsEveryOtherByte) {
     EXPECT_EQ(LowerCase("HTTPS://Example.COM/Path?Q=1"), "https://example.com/path?q=1");
+    EXPECT_EQ(LowerCase("@AZ[`az{@AZ[`az{\x7f"), "@az[`az{@az[`az{\x7f");  // the edges of A to Z
     EXPECT_EQ(LowerCase(std::string("\xff\x01 tab\t", 7)), std::string("\xff\x01 tab\t", 7));
     EXPECT_EQ(FindFragment("mail.example.com", "example"), 5u);
     EXPECT_EQ(FindFragment("abc", ""), 0u);
