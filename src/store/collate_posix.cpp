@@ -58,7 +58,8 @@ bool IsCodePointOrder(const char* name) {
 class WideCollation final : public detail::LocaleCollation {
 public:
     int CompareIgnoringCase(std::string_view a, std::string_view b) const override {
-        thread_local std::wstring wa, wb;  // a sort compares millions of times: no allocations
+        // No allocation per comparison (load, 100 k, en_US.UTF-8 without ICU: 3724 -> 2611 ms).
+        thread_local std::wstring wa, wb;
         Widen(a, wa);
         Widen(b, wb);
         const int c = std::wcscoll(wa.c_str(), wb.c_str());
