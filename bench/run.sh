@@ -33,13 +33,13 @@ for _ in 1 2 3 4 5; do
   read -r _ load _ save < <("$bench" --once "$big" "$data/save-once")
   loads+=("$load") saves+=("$save")
 done
-median() { printf '%s\n' "$@" | sort -g | sed -n 3p; }
-sort_ms=$(awk -v us="$(median "${sorts[@]}")" 'BEGIN { printf "%.1f", us / 1000 }')
+median() { printf '%s\n' "$@" | LC_ALL=C sort -g | sed -n 3p; }
+sort_ms=$(LC_ALL=C awk -v us="$(median "${sorts[@]}")" 'BEGIN { printf "%.1f", us / 1000 }')
 load=$(median "${loads[@]}")
 save=$(median "${saves[@]}")
 peak=$("$bench" --peak-load "$big")
 
-awk -v load="$load" -v save="$save" -v sortms="$sort_ms" -v peak="$peak" \
+LC_ALL=C awk -v load="$load" -v save="$save" -v sortms="$sort_ms" -v peak="$peak" \
     -v loc="${locale_name:-C}" 'BEGIN {
   split(peak, p, " ")
   ratio_load = load / sortms; ratio_save = save / sortms; ratio_mem = p[6] / p[4]

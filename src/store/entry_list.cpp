@@ -148,7 +148,7 @@ EntryList::Entry* EntryList::FindEntry(std::string_view text) const {
     if (row != kNoRow) {
         return m_rows[static_cast<std::size_t>(row)];
     }
-    auto it = m_detached.find(std::string(text));
+    auto it = m_detached.find(text);
     return it == m_detached.end() ? nullptr : it->second.get();
 }
 
@@ -172,7 +172,7 @@ int EntryList::InsertRow(std::string_view text) {
     Entry* entry = nullptr;
     if (at > 0 && m_rows[at - 1]->text == text) {
         entry = m_rows[at - 1];
-    } else if (auto it = m_detached.find(std::string(text)); it != m_detached.end()) {
+    } else if (auto it = m_detached.find(text); it != m_detached.end()) {
         entry = it->second.release();
         m_detached.erase(it);
     } else {

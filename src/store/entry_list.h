@@ -145,8 +145,15 @@ private:
     EntryArena m_arena;
     EntryArena m_pairs;
     std::vector<Entry*> m_rows;  // rows of one text are adjacent and share one Entry
+    // Looks a text up without making a string of it.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
     // Keys that no row holds: lookups of such texts, and pairs whose rows were deleted.
-    std::unordered_map<std::string, std::unique_ptr<Entry>> m_detached;
+    std::unordered_map<std::string, std::unique_ptr<Entry>, TextHash, std::equal_to<>> m_detached;
 };
 
 }  // namespace lv
