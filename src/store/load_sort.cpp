@@ -48,7 +48,8 @@ struct Run {
 };
 
 // Sixteen key bytes a round: the first round reads every record in file order, later rounds
-// only those that still tie.
+// only those that still tie (load, 1 M, en_US.UTF-8: wcscoll per comparison 15453 ms -> ICU
+// key parts 1508 ms; 24 bytes a round: 1424 ms there but LANG=C 520 -> 567 ms).
 void SortByKeyParts(SortKey* keys, std::size_t count, const Collator& collator) {
     for (std::size_t i = 0; i < count; ++i) {
         NextPart(keys[i], collator);
