@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <vector>
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");  // a figure that scripts read, in every locale
     lv::qt::QtPlatform platform;
     lv::SetPlatform(&platform);
     lv::CLockvaneApp app;

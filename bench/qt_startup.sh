@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Qt program's start-up: the time from starting sitelist to its window shown (painted)
 # with 0, 10 k and 1 M entries, its peak memory with 1 M, and one Find URL over 1 M rows.
-# Runs on an Xvfb display of its own with openbox, in the caller's locale.
+# Runs on an Xvfb display of its own with openbox, in the caller's locale, e.g.
+#   LC_ALL=de_DE.UTF-8 bench/qt_startup.sh
+# Each start with 1 M entries follows a `sort -f` of that file's URL lines, in that locale.
 # LV_BUILD picks the build directory (default build/qt-bench, configured here in Release).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -19,7 +21,7 @@ data="$root/$build/qt-bench-data"
 # Records shaped as people keep them; the last one in sort order is the one Find looks for.
 make_file() { # records dir
   mkdir -p "$2"
-  awk -v n="$1" 'BEGIN {
+  LC_ALL=C awk -v n="$1" 'BEGIN {
     srand(7)
     split("alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike " \
           "november oscar papa quebec romeo sierra tango", w, " ")
@@ -61,13 +63,20 @@ start_once() { # dir
   wait "$pid" 2>/dev/null || true
   echo "$(((shown - begin) / 1000000)) $peak"
 }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+median() { LC_ALL=C sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 echo "locale: $(locale 2>/dev/null | sed -n 's/^LC_COLLATE=//p'), display $DISPLAY with openbox"
+awk 'NR % 3 == 1' "$data/1000000/sitelist.txt" | tr -d '\r' >"$data/urls.txt"
 declare -A shown_ms peak_kb
+sorts=()
 for n in 0 10000 1000000; do
   runs=()
-  for _ in $(seq $((n < 1000000 ? 5 : 3))); do
+  for _ in $(seq 5); do
+    if [ "$n" = 1000000 ]; then
+      begin=$(date +%s%N)
+      sort -f "$data/urls.txt" >/dev/null
+      sorts+=("$((($(date +%s%N) - begin) / 1000000))")
+    fi
     runs+=("$(start_once "$data/$n")")
   done
   shown_ms[$n]=$(printf '%s\n' "${runs[@]}" | cut -d' ' -f1 | median)
@@ -76,15 +85,20 @@ done
 find_ms=$("$qt_find" "$data/1000000" zzzz-last 2>/dev/null)
 size=$(stat -c %s "$data/1000000/sitelist.txt")
 
-verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t) ? "met" : "MISSED" }'; }
-printf '\nwindow shown, median of five starts (three with 1 M):\n'
+verdict() { LC_ALL=C awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t) ? "met" : "MISSED" }'; }
+sort_ms=$(printf '%s\n' "${sorts[@]}" | median)
+extra=$((shown_ms[1000000] - shown_ms[0]))
+start_ratio=$(LC_ALL=C awk -v e="$extra" -v s="$sort_ms" 'BEGIN { printf "%.2f", e / s }')
+printf '\nwindow shown, median of five starts:\n'
 printf '  %9s entries %6s ms  peak %4d MB\n' 0 "${shown_ms[0]}" $((peak_kb[0] / 1024))
-printf '  %9s entries %6s ms  peak %4d MB  (target <= 250 ms) %s\n' 10000 "${shown_ms[10000]}" \
-  $((peak_kb[10000] / 1024)) "$(verdict "${shown_ms[10000]}" 250)"
-printf '  %9s entries %6s ms  peak %4d MB  (target <= 1500 ms) %s\n' 1000000 \
-  "${shown_ms[1000000]}" $((peak_kb[1000000] / 1024)) "$(verdict "${shown_ms[1000000]}" 1500)"
-ratio=$(awk -v p="${peak_kb[1000000]}" -v s="$size" 'BEGIN { printf "%.2f", p * 1024 / s }')
-printf 'peak memory with 1 M entries: %s x the file of %d MB (target <= 3.00) %s\n' "$ratio" \
-  $((size / 1048576)) "$(verdict "$ratio" 3)"
+printf '  %9s entries %6s ms  peak %4d MB\n' 10000 "${shown_ms[10000]}" $((peak_kb[10000] / 1024))
+printf '  %9s entries %6s ms  peak %4d MB\n' 1000000 "${shown_ms[1000000]}" \
+  $((peak_kb[1000000] / 1024))
+printf 'sort -f of the 1 M URL lines: %s ms, median of five, each just before a start\n' "$sort_ms"
+printf '1 M start minus empty start: %s ms = %s x sort (target <= 0.50) %s\n' "$extra" \
+  "$start_ratio" "$(verdict "$start_ratio" 0.5)"
+ratio=$(LC_ALL=C awk -v p="${peak_kb[1000000]}" -v s="$size" 'BEGIN { printf "%.2f", p * 1024 / s }')
+printf 'peak memory with 1 M entries: %s x the file of %d MB (target <= 2.00) %s\n' "$ratio" \
+  $((size / 1048576)) "$(verdict "$ratio" 2)"
 printf 'one Find URL over 1 M rows: %s ms, median of seven (target <= 50 ms) %s\n' "$find_ms" \
   "$(verdict "$find_ms" 50)"

@@ -1,8 +1,9 @@
-// Load, save, FindRow and InsertRow on store files of 10 k, 100 k and 1 M records, and the
-// peak memory of a load.
+// Load, save, FindRow, Find's walk and InsertRow on store files of 10 k, 100 k and 1 M records, and
+// the peak memory of a load.
 //
 //   store_bench --make-files DIR     writes DIR/<records>/sitelist.txt for each size
 //   store_bench --peak-load DIR      loads DIR/sitelist.txt once and prints its peak memory
+//   store_bench --once DIR OUT       one load of DIR/sitelist.txt and one save into OUT, timed
 //   store_bench [benchmark flags]    runs the benchmarks on the files under $LV_BENCH_DIR
 
 #include <benchmark/benchmark.h>
@@ -161,6 +162,21 @@ void BM_FindRow(benchmark::State& state) {
     }
 }
 
+// Find URL's walk: every row lower-cased and searched for a fragment that none holds.
+void BM_FindText(benchmark::State& state) {
+    auto list = Load(static_cast<int>(state.range(0)));
+    const lv::LowerCaser lower;
+    const std::string fragment = lower("NOWHERE-\xc3\x89");
+    std::string row;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            list->FirstRowWhere(0, list->GetRowCount(), [&](const std::string& text) {
+                lower.Into(text, row);
+                return lv::FindFragment(row, fragment) != std::string::npos;
+            }));
+    }
+}
+
 // A thousand new rows into the loaded list: it grows by at most a tenth.
 void BM_InsertRow(benchmark::State& state) {
     auto list = Load(static_cast<int>(state.range(0)));
@@ -192,6 +208,7 @@ BENCHMARK(BM_Save)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_FindRow)->Apply(Sizes)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_FindText)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertRow)->Apply(Sizes)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 long MaxRssBytes() {
@@ -200,25 +217,52 @@ long MaxRssBytes() {
     return usage.ru_maxrss * 1024L;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// What bench/run.sh times in turn with sort: the load of a fresh process, then the save.
+int Once(const fs::path& dir, const fs::path& out) {
+    lv::EntryList list;
+    double loadMs, saveMs;
+    {
+        InDir in(dir);
+        lv::StoreFile file;
+        const auto start = Clock::now();
+        lv::LoadStore(list, file);
+        loadMs = MsSince(start);
+    }
+    InDir in(out);
+    lv::StoreFile file;
+    const auto start = Clock::now();
+    lv::SaveStore(list, file);
+    saveMs = MsSince(start);
+    std::printf("load_ms %.1f save_ms %.1f\n", loadMs, saveMs);
+    return 0;
+}
+
 int PeakLoad(const fs::path& dir) {
     const long before = MaxRssBytes();
     InDir in(dir);
     lv::EntryList list;
     lv::StoreFile file;
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     lv::LoadStore(list, file);
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    const double took = MsSince(start);
     const long peak = MaxRssBytes();
     const auto size = static_cast<long>(fs::file_size(lv::kStoreFileName));
     std::printf("rows %d file_bytes %ld peak_rss_bytes %ld rss_before_load %ld load_ms %.0f\n",
-                list.GetRowCount(), size, peak, before, took.count());
+                list.GetRowCount(), size, peak, before, took);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");  // as the program does: the user's collation
+    std::setlocale(LC_ALL, "");       // as the program does: the user's collation
+    std::setlocale(LC_NUMERIC, "C");  // figures that scripts read
     if (argc == 3 && std::strcmp(argv[1], "--make-files") == 0) {
         MakeFiles(argv[2]);
         return 0;
@@ -226,6 +270,11 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--peak-load") == 0) {
         return PeakLoad(argv[2]);
     }
+    if (argc == 4 && std::strcmp(argv[1], "--once") == 0) {
+        return Once(argv[2], argv[3]);
+    }
+    const char* collation = std::setlocale(LC_COLLATE, nullptr);
+    benchmark::AddCustomContext("locale", collation ? collation : "?");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

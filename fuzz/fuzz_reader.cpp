@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -131,9 +132,9 @@ std::string ReadFile(const char* name) {
 std::string Expected(const lv::EntryList& list) {
     std::string bytes;
     for (int i = 0; i < list.GetRowCount(); ++i) {
-        for (const std::string* text :
-             {&list.RowText(i), &list.RowUserName(i), &list.RowPassword(i)}) {
-            bytes += *text;
+        for (std::string_view text :
+             {std::string_view(list.RowText(i)), list.RowUserName(i), list.RowPassword(i)}) {
+            bytes += text;
             bytes += "\r\n";
         }
     }
@@ -169,8 +170,9 @@ void CheckLoadAndSave(std::string_view bytes, const Model& model) {
         Check(list.FindRow(url) != lv::kNoRow, "FindRow misses a row");
         Check(list.RowUserName(i) == pairs[url].first, "user name");
         Check(list.RowPassword(i) == pairs[url].second, "password");
-        for (const std::string* text : {&url, &list.RowUserName(i), &list.RowPassword(i)}) {
-            Check(lv::CanStoreText(*text), "a text holds LF or 0x1A");
+        for (std::string_view text :
+             {std::string_view(url), list.RowUserName(i), list.RowPassword(i)}) {
+            Check(lv::CanStoreText(text), "a text holds LF or 0x1A");
         }
     }
 

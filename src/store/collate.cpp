@@ -30,14 +30,22 @@ std::atomic<const Collator*> g_default{nullptr};
 
 }  // namespace
 
+Collator::Collator(std::unique_ptr<detail::LocaleCollation> locale) : m_locale(std::move(locale)) {}
+
+Collator::~Collator() = default;
+
 const Collator& Collator::CaseFoldedBytes() {
-    static const Collator collator(false);
+    static const Collator collator(nullptr);
     return collator;
 }
 
 const Collator& Collator::UserLocale() {
-    static const Collator collator(!detail::LocaleIsPlainBytes());
+    static const Collator collator(detail::MakeLocaleCollation());
     return collator;
+}
+
+std::unique_ptr<Collator> Collator::CurrentLocale() {
+    return std::unique_ptr<Collator>(new Collator(detail::MakeLocaleCollation()));
 }
 
 const Collator& Collator::Default() {
@@ -48,17 +56,36 @@ const Collator& Collator::Default() {
 void Collator::SetDefault(const Collator& collator) { g_default.store(&collator); }
 
 int Collator::Compare(std::string_view a, std::string_view b) const {
-    const int primary = m_useLocale ? detail::LocaleCompareIgnoringCase(a, b) : CompareFolded(a, b);
+    const int primary = m_locale ? m_locale->CompareIgnoringCase(a, b) : CompareFolded(a, b);
     return primary != 0 ? primary : CompareBytes(a, b);
 }
 
-std::uint64_t Collator::PrefixKey(std::string_view text) {
-    std::uint64_t key = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        const unsigned char c = i < text.size() ? Fold(static_cast<unsigned char>(text[i])) : 0;
-        key = (key << 8) | c;
+SortMethod Collator::Method() const { return m_locale ? m_locale->Method() : SortMethod::keyParts; }
+
+std::size_t Collator::NextKeyPart(std::string_view text, std::uint32_t state[2],
+                                  unsigned char* part) const {
+    if (m_locale) {
+        return m_locale->NextKeyPart(text, state, part);
     }
-    return key;
+    // Folded bytes from the offset that state holds.
+    const std::uint64_t at = state[0] | (std::uint64_t{state[1]} << 32);
+    const std::size_t offset = static_cast<std::size_t>(std::min<std::uint64_t>(at, text.size()));
+    const std::size_t n = std::min(kKeyPart, text.size() - offset);
+    for (std::size_t i = 0; i < n; ++i) {
+        part[i] = Fold(static_cast<unsigned char>(text[offset + i]));
+    }
+    const std::uint64_t next = offset + n;
+    state[0] = static_cast<std::uint32_t>(next);
+    state[1] = static_cast<std::uint32_t>(next >> 32);
+    return n;
+}
+
+void Collator::SortKey(std::string_view text, std::string& key) const {
+    if (m_locale) {
+        m_locale->SortKey(text, key);
+    } else {
+        key.clear();
+    }
 }
 
 }  // namespace lv

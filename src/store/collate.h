@@ -2,50 +2,72 @@
 // The order of the list's rows, and the lower-case mapping that Find uses.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace lv {
 
+// How a sort is best done in a collation.
+enum class SortMethod {
+    keyParts,  // sixteen key bytes at a time, as NextKeyPart gives them
+    fullKeys,  // one whole key per text, as SortKey gives it
+    compare,   // only Compare: no keys
+};
+
 namespace detail {
-// Platform halves: the user's case-insensitive collation (no tie-break), whether the user's
-// locale is a plain byte order, for which the fast path serves, and its sort keys where the
-// platform makes compact ones.
-int LocaleCompareIgnoringCase(std::string_view a, std::string_view b);
-bool LocaleIsPlainBytes();
-bool LocaleHasSortKeys();
-void LocaleSortKey(std::string_view text, std::string& key);
+// A platform's collation of the user's locale: case-insensitive, without the tie-break.
+class LocaleCollation {
+public:
+    virtual ~LocaleCollation() = default;
+    virtual int CompareIgnoringCase(std::string_view a, std::string_view b) const = 0;
+    virtual SortMethod Method() const = 0;
+    virtual std::size_t NextKeyPart(std::string_view, std::uint32_t[2], unsigned char*) const {
+        return 0;
+    }
+    virtual void SortKey(std::string_view, std::string& key) const { key.clear(); }
+};
+
+// The user's collation as LC_COLLATE stands now; null where that is a plain byte order.
+std::unique_ptr<LocaleCollation> MakeLocaleCollation();
 }  // namespace detail
 
 // Ignores letter case and is one consistent total order: texts that differ only in case
 // sort next to each other, and only identical bytes compare equal.
 class Collator {
 public:
+    static constexpr std::size_t kKeyPart = 16;
+
     // ASCII letters folded, then plain bytes: the same on every machine (tests use it).
     static const Collator& CaseFoldedBytes();
-    // The user's collation over case-folded text, as the platform gives it.
+    // The user's collation, as the locale stood when it was first asked for.
     static const Collator& UserLocale();
+    // The collation of the locale as it stands now (tests that switch locales use it).
+    static std::unique_ptr<Collator> CurrentLocale();
     // What new lists use: the user's collation unless a program or test chose another.
     static const Collator& Default();
     static void SetDefault(const Collator& collator);
 
+    ~Collator();
+    Collator(const Collator&) = delete;
+    Collator& operator=(const Collator&) = delete;
+
     int Compare(std::string_view a, std::string_view b) const;
     bool Less(std::string_view a, std::string_view b) const { return Compare(a, b) < 0; }
 
-    // When true, SortKey gives keys whose byte order is the user's collation, so that a sort
-    // compares each text's key instead of asking the platform every time.
-    bool HasSortKey() const { return m_useLocale && detail::LocaleHasSortKeys(); }
-    static void SortKey(std::string_view text, std::string& key) {
-        detail::LocaleSortKey(text, key);
-    }
-
-    // When true, PrefixKey orders texts as Compare does wherever two keys differ.
-    bool HasPrefixKey() const { return !m_useLocale; }
-    static std::uint64_t PrefixKey(std::string_view text);
+    SortMethod Method() const;
+    // For keyParts: the next kKeyPart bytes of text's key from state (zeros at the start),
+    // which it moves on. Returns how many it wrote; fewer when the key ended. Keys that
+    // differ order texts as Compare does; where equal parts end in a zero byte, only
+    // Compare can tell the texts apart.
+    std::size_t NextKeyPart(std::string_view text, std::uint32_t state[2],
+                            unsigned char* part) const;
+    // For fullKeys: a key whose byte order is the collation's order.
+    void SortKey(std::string_view text, std::string& key) const;
 
 private:
-    explicit Collator(bool useLocale) : m_useLocale(useLocale) {}
-    bool m_useLocale;
+    explicit Collator(std::unique_ptr<detail::LocaleCollation> locale);
+    std::unique_ptr<detail::LocaleCollation> m_locale;  // null: case-folded bytes
 };
 
 // The code page's lower-case mapping, letter by letter; a character keeps its byte length.
@@ -63,6 +85,7 @@ public:
 private:
     unsigned char m_table[256];
     bool m_singleByte;
+    bool m_plainAscii = false;  // the table folds A to Z and keeps the rest of ASCII
 };
 
 inline std::string LowerCase(std::string_view text) { return LowerCaser()(text); }

@@ -3,30 +3,43 @@
 #include "win32/windows_api.h"
 
 #include <climits>
+#include <memory>
 
 namespace lv {
-namespace detail {
+namespace {
 
-bool LocaleIsPlainBytes() { return false; }
-
-bool LocaleHasSortKeys() { return true; }
-
-// Keys compared as bytes order texts as CompareStringA with the same flags does.
-void LocaleSortKey(std::string_view text, std::string& key) {
-    constexpr DWORD kFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
-    const int n = static_cast<int>(text.size() < INT_MAX ? text.size() : INT_MAX);
-    const int size = LCMapStringA(LOCALE_USER_DEFAULT, kFlags, text.data(), n, nullptr, 0);
-    key.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
-    if (size > 0) {
-        LCMapStringA(LOCALE_USER_DEFAULT, kFlags, text.data(), n, key.data(), size);
-    }
+int Length(std::string_view text) {
+    return static_cast<int>(text.size() < INT_MAX ? text.size() : INT_MAX);
 }
 
-int LocaleCompareIgnoringCase(std::string_view a, std::string_view b) {
-    const int n = static_cast<int>(a.size() < INT_MAX ? a.size() : INT_MAX);
-    const int m = static_cast<int>(b.size() < INT_MAX ? b.size() : INT_MAX);
-    const int r = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), n, b.data(), m);
-    return r == CSTR_LESS_THAN ? -1 : (r == CSTR_GREATER_THAN ? 1 : 0);
+// The user's collation through CompareStringA, with LCMapStringA keys that agree with it.
+class WindowsCollation final : public detail::LocaleCollation {
+public:
+    int CompareIgnoringCase(std::string_view a, std::string_view b) const override {
+        const int r = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), Length(a),
+                                     b.data(), Length(b));
+        return r == CSTR_LESS_THAN ? -1 : (r == CSTR_GREATER_THAN ? 1 : 0);
+    }
+
+    SortMethod Method() const override { return SortMethod::fullKeys; }
+
+    void SortKey(std::string_view text, std::string& key) const override {
+        constexpr DWORD kFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
+        const int n = Length(text);
+        const int size = LCMapStringA(LOCALE_USER_DEFAULT, kFlags, text.data(), n, nullptr, 0);
+        key.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+        if (size > 0) {
+            LCMapStringA(LOCALE_USER_DEFAULT, kFlags, text.data(), n, key.data(), size);
+        }
+    }
+};
+
+}  // namespace
+
+namespace detail {
+
+std::unique_ptr<LocaleCollation> MakeLocaleCollation() {
+    return std::make_unique<WindowsCollation>();
 }
 
 }  // namespace detail

@@ -8,204 +8,15 @@
 #include <limits>
 #include <utility>
 
-#include "store/os_file.h"
+#include "store/load_sort.h"
 
 namespace lv {
 namespace {
-
-// A hint that memory will be read soon; rows in sort order reach entries in load order.
-inline void Prefetch(const void* address) {
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
-
-// Fetches the entry 32 places on with its loaded pair, and the text of the one 16 places on,
-// so that a walk in row order overlaps its cache misses.
-template <typename Entry>
-void FetchAhead(Entry* const* entries, std::size_t count, std::size_t i) {
-    if (i + 32 < count) {
-        const char* entry = reinterpret_cast<const char*>(entries[i + 32]);
-        Prefetch(entry);
-        Prefetch(entry + 64);
-        Prefetch(entry + 128);  // the end of a loaded pair behind it
-    }
-    if (i + 16 < count) {
-        const std::string& text = entries[i + 16]->text;
-        Prefetch(text.data());
-        Prefetch(text.data() + text.size());
-    }
-}
 
 std::uint32_t LengthAt(const char* at) {
     std::uint32_t length;
     std::memcpy(&length, at, sizeof length);
     return length;
-}
-
-// An entry with sixteen folded bytes of its text from some offset on.
-template <typename Entry>
-struct SortKey {
-    std::uint64_t prefix[2];
-    Entry* entry;
-};
-
-template <typename Entry>
-void SetPrefix(SortKey<Entry>& key, std::size_t offset) {
-    const std::string_view text = key.entry->text;
-    const std::string_view rest = text.substr(std::min(offset, text.size()));
-    key.prefix[0] = Collator::PrefixKey(rest);
-    key.prefix[1] = Collator::PrefixKey(rest.substr(std::min<std::size_t>(8, rest.size())));
-}
-
-struct Run {
-    std::size_t begin, end;
-};
-
-// The places of a list of runs, one after the other.
-class RunCursor {
-public:
-    explicit RunCursor(const std::vector<Run>& runs)
-        : m_runs(runs), m_pos(runs.empty() ? 0 : runs[0].begin) {}
-    bool Valid() const { return m_run < m_runs.size(); }
-    std::size_t operator*() const { return m_pos; }
-    void Next() {
-        if (++m_pos == m_runs[m_run].end && ++m_run < m_runs.size()) {
-            m_pos = m_runs[m_run].begin;
-        }
-    }
-
-private:
-    const std::vector<Run>& m_runs;
-    std::size_t m_run = 0;
-    std::size_t m_pos;
-};
-
-// The next sixteen bytes for every key of the runs; two walks ahead fetch entries and texts.
-template <typename Entry>
-void SetPrefixes(SortKey<Entry>* keys, const std::vector<Run>& runs, std::size_t offset) {
-    RunCursor entryAhead(runs), textAhead(runs), at(runs);
-    for (int i = 0; i < 16 && entryAhead.Valid(); ++i, entryAhead.Next()) {
-        Prefetch(keys[*entryAhead].entry);
-    }
-    for (int i = 0; i < 8 && textAhead.Valid(); ++i) {
-        textAhead.Next();
-    }
-    for (; at.Valid(); at.Next()) {
-        if (entryAhead.Valid()) {
-            Prefetch(keys[*entryAhead].entry);
-            Prefetch(reinterpret_cast<const char*>(keys[*entryAhead].entry) + sizeof(Entry) - 1);
-            entryAhead.Next();
-        }
-        if (textAhead.Valid()) {
-            Prefetch(keys[*textAhead].entry->text.data());
-            textAhead.Next();
-        }
-        SetPrefix(keys[*at], offset);
-    }
-}
-
-// Keys in order, records of one text in file order: the last record of a text keeps its
-// entry for all their rows; the others get a rowCount of 0, for Finish to delete.
-template <typename Entry>
-void MergeEqualTexts(SortKey<Entry>* first, SortKey<Entry>* last) {
-    for (SortKey<Entry>* group = first; group != last;) {
-        SortKey<Entry>* end = group + 1;
-        while (end != last && end->entry->text == group->entry->text) {
-            ++end;
-        }
-        Entry* kept = (end - 1)->entry;
-        kept->rowCount = static_cast<std::int32_t>(end - group);
-        for (SortKey<Entry>* key = group; key + 1 != end; ++key) {
-            key->entry->rowCount = 0;
-            key->entry = kept;
-        }
-        group = end;
-    }
-}
-
-// Keys whose texts are equal but for letter case: the full order.
-template <typename Entry>
-void SettleTies(SortKey<Entry>* first, SortKey<Entry>* last, const Collator& collator) {
-    std::sort(first, last, [&collator](const SortKey<Entry>& a, const SortKey<Entry>& b) {
-        const int c = collator.Compare(a.entry->text, b.entry->text);
-        return c != 0 ? c < 0 : a.entry->place < b.entry->place;
-    });
-    MergeEqualTexts(first, last);
-}
-
-// The platform's sort keys, made once per text: a sort then compares bytes, not texts.
-template <typename Entry>
-void SortBySortKeys(SortKey<Entry>* first, SortKey<Entry>* last) {
-    const std::size_t count = static_cast<std::size_t>(last - first);
-    std::vector<std::string> sortKeys(count);
-    std::vector<std::uint32_t> order(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        Collator::SortKey(first[i].entry->text, sortKeys[i]);
-        order[i] = static_cast<std::uint32_t>(i);
-    }
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        if (const int c = sortKeys[a].compare(sortKeys[b]); c != 0) {
-            return c < 0;
-        }
-        const Entry* x = first[a].entry;
-        const Entry* y = first[b].entry;
-        const int c = x->text.compare(y->text);
-        return c != 0 ? c < 0 : x->place < y->place;
-    });
-    std::vector<std::string>().swap(sortKeys);
-    std::vector<SortKey<Entry>> sorted(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        sorted[i] = first[order[i]];
-    }
-    std::copy(sorted.begin(), sorted.end(), first);
-    MergeEqualTexts(first, last);
-}
-
-// Sorts the keys by text. Sixteen folded bytes at a time: the first round reads the texts in
-// load order, later rounds only those of keys that still tie.
-template <typename Entry>
-void SortByText(SortKey<Entry>* const keys, std::size_t count, const Collator& collator) {
-    SortKey<Entry>* const base = keys;
-    if (!collator.HasPrefixKey()) {
-        if (collator.HasSortKey()) {
-            SortBySortKeys(base, base + count);
-        } else {
-            SettleTies(base, base + count, collator);
-        }
-        return;
-    }
-    const auto less = [](const SortKey<Entry>& a, const SortKey<Entry>& b) {
-        return a.prefix[0] != b.prefix[0] ? a.prefix[0] < b.prefix[0] : a.prefix[1] < b.prefix[1];
-    };
-    for (std::size_t i = 0; i < count; ++i) {
-        SetPrefix(keys[i], 0);
-    }
-    std::vector<Run> runs{{0, count}}, next;
-    for (std::size_t offset = 0; !runs.empty(); offset += 16) {
-        if (offset > 0) {
-            SetPrefixes(keys, runs, offset);
-        }
-        next.clear();
-        for (const Run& run : runs) {
-            std::sort(base + run.begin, base + run.end, less);
-            for (std::size_t i = run.begin; i < run.end;) {
-                std::size_t j = i + 1;
-                while (j < run.end && !less(keys[i], keys[j])) {
-                    ++j;
-                }
-                if (j - i > 1 && (keys[i].prefix[1] & 0xFF) == 0) {
-                    SettleTies(base + i, base + j, collator);  // the texts end in these bytes
-                } else if (j - i > 1) {
-                    next.push_back({i, j});
-                }
-                i = j;
-            }
-        }
-        runs.swap(next);
-    }
 }
 
 }  // namespace
@@ -220,21 +31,8 @@ void* EntryList::Entry::operator new(std::size_t size) {
     return memory + kEntryWord;
 }
 
-void* EntryList::Entry::operator new(std::size_t size, EntryList& list, std::size_t extra) {
-    const std::size_t need = (kEntryWord + size + extra + kEntryWord - 1) & ~(kEntryWord - 1);
-    if (list.m_blocks.empty() || list.m_blockSize - list.m_blockUsed < need) {
-        // Blocks grow to 16 MB, which the platform may back with large pages.
-        const std::size_t grown =
-            std::min<std::size_t>(std::max<std::size_t>(64 << 10, 2 * list.m_blockSize), 16 << 20);
-        const std::size_t size = std::max(need, grown);
-        list.m_blocks.reserve(list.m_blocks.size() + 1);
-        list.m_blocks.emplace_back(new char[size]);
-        os::AdviseLargeBlock(list.m_blocks.back().get(), size);
-        list.m_blockSize = size;
-        list.m_blockUsed = 0;
-    }
-    char* memory = list.m_blocks.back().get() + list.m_blockUsed;
-    list.m_blockUsed += need;
+void* EntryList::Entry::operator new(std::size_t size, EntryArena& arena) {
+    char* memory = arena.Allocate(kEntryWord + size);
     memory[0] = 0;
     return memory + kEntryWord;
 }
@@ -248,12 +46,17 @@ void EntryList::Entry::operator delete(void* entry) {
 
 EntryList::EntryList(const Collator& collator) : m_collator(collator) {}
 
-EntryList::~EntryList() {
+EntryList::~EntryList() { DeleteEntries(); }
+
+// Before the arena goes, whatever the order of the members.
+void EntryList::DeleteEntries() noexcept {
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         if (i == 0 || m_rows[i] != m_rows[i - 1]) {
             delete m_rows[i];
         }
     }
+    m_rows.clear();
+    m_detached.clear();
 }
 
 void EntryList::GetRowText(int index, std::string& text) const {
@@ -266,19 +69,20 @@ const std::string& EntryList::RowText(int index) const {
     return m_rows.at(static_cast<std::size_t>(index))->text;
 }
 
-bool EntryList::Has(const Entry& entry, int field) {
-    return entry.loaded != nullptr || (entry.values && entry.values->has[field]);
+bool EntryList::Has(const Entry& entry, Field field) {
+    return entry.loaded != nullptr || (entry.values && entry.values->Has(field));
 }
 
-std::string_view EntryList::View(const Entry& entry, int field) {
+std::string_view EntryList::View(const Entry& entry, Field field) {
     if (entry.loaded != nullptr) {
         const std::uint32_t userLength = LengthAt(entry.loaded);
         const char* bytes = entry.loaded + 2 * sizeof(std::uint32_t);
-        return field == 0 ? std::string_view(bytes, userLength)
-                          : std::string_view(bytes + userLength, LengthAt(entry.loaded + 4));
+        return field == Field::userName
+                   ? std::string_view(bytes, userLength)
+                   : std::string_view(bytes + userLength, LengthAt(entry.loaded + 4));
     }
-    if (entry.values && entry.values->has[field]) {
-        return entry.values->text[field];
+    if (entry.values && entry.values->Has(field)) {
+        return (*entry.values)[field];
     }
     return {};
 }
@@ -287,9 +91,9 @@ EntryList::Values& EntryList::Unpack(Entry& entry) {
     if (!entry.values) {
         auto values = std::make_unique<Values>();
         if (entry.loaded != nullptr) {
-            values->text[0] = View(entry, 0);
-            values->text[1] = View(entry, 1);
-            values->has[0] = values->has[1] = true;
+            (*values)[Field::userName] = View(entry, Field::userName);
+            (*values)[Field::password] = View(entry, Field::password);
+            values->Has(Field::userName) = values->Has(Field::password) = true;
         }
         entry.values = std::move(values);
         entry.loaded = nullptr;
@@ -298,17 +102,13 @@ EntryList::Values& EntryList::Unpack(Entry& entry) {
 }
 
 void EntryList::VisitRecords(RecordVisitor visit, void* context) const {
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        FetchAhead(m_rows.data(), m_rows.size(), i);
-        const Entry& entry = *m_rows[i];
-        visit(context, entry.text, View(entry, 0), View(entry, 1));
+    for (const Entry* entry : m_rows) {
+        visit(context, entry->text, View(*entry, Field::userName), View(*entry, Field::password));
     }
 }
 
-const std::string& EntryList::RowValue(int index, int field) const {
-    static const std::string kEmpty;
-    Entry* entry = m_rows.at(static_cast<std::size_t>(index));
-    return Has(*entry, field) ? Unpack(*entry).text[field] : kEmpty;
+std::string_view EntryList::RowValue(int index, Field field) const {
+    return View(*m_rows.at(static_cast<std::size_t>(index)), field);
 }
 
 std::size_t EntryList::LowerBound(std::string_view text) const {
@@ -330,7 +130,6 @@ int EntryList::FirstRowWhere(int begin, int end,
     const std::size_t count = m_rows.size();
     const std::size_t last = std::min(static_cast<std::size_t>(std::max(end, 0)), count);
     for (std::size_t i = static_cast<std::size_t>(std::max(begin, 0)); i < last; ++i) {
-        FetchAhead(m_rows.data(), last, i);
         if (test(m_rows[i]->text)) {
             return static_cast<int>(i);
         }
@@ -349,7 +148,7 @@ EntryList::Entry* EntryList::FindEntry(std::string_view text) const {
     if (row != kNoRow) {
         return m_rows[static_cast<std::size_t>(row)];
     }
-    auto it = m_detached.find(std::string(text));
+    auto it = m_detached.find(text);
     return it == m_detached.end() ? nullptr : it->second.get();
 }
 
@@ -373,7 +172,7 @@ int EntryList::InsertRow(std::string_view text) {
     Entry* entry = nullptr;
     if (at > 0 && m_rows[at - 1]->text == text) {
         entry = m_rows[at - 1];
-    } else if (auto it = m_detached.find(std::string(text)); it != m_detached.end()) {
+    } else if (auto it = m_detached.find(text); it != m_detached.end()) {
         entry = it->second.release();
         m_detached.erase(it);
     } else {
@@ -418,8 +217,8 @@ void EntryList::ForgetIfUnused(Entry* entry) {
 
 std::string& TextMap::operator[](std::string_view key) {
     EntryList::Values& values = EntryList::Unpack(m_owner.FindOrCreateEntry(key));
-    values.has[m_field] = true;
-    return values.text[m_field];
+    values.Has(m_field) = true;
+    return values[m_field];
 }
 
 bool TextMap::RemoveKey(std::string_view key) {
@@ -428,8 +227,8 @@ bool TextMap::RemoveKey(std::string_view key) {
         return false;
     }
     EntryList::Values& values = EntryList::Unpack(*entry);
-    values.has[m_field] = false;
-    values.text[m_field].clear();
+    values.Has(m_field) = false;
+    values[m_field].clear();
     m_owner.ForgetIfUnused(entry);
     return true;
 }
@@ -444,61 +243,78 @@ EntryList::Loader::Loader(EntryList& list) : m_list(list) {
 }
 
 EntryList::Loader::~Loader() {
-    if (m_finished) {
-        return;
+    if (m_list.m_rows.empty()) {
+        m_list.m_pairs = EntryArena();  // a load that failed leaves no rows and no pairs
     }
-    for (Entry* entry : m_list.m_rows) {  // a load that failed leaves no rows
-        delete entry;
-    }
-    m_list.m_rows.clear();
 }
 
 void EntryList::Loader::Add(std::string url, std::string_view userName, std::string_view password) {
-    std::unique_ptr<Entry> entry;
+    const auto place = static_cast<std::uint32_t>(m_records.size());
+    char* pair = nullptr;
     constexpr std::size_t kMaxLength = std::numeric_limits<std::uint32_t>::max();
     if (userName.size() <= kMaxLength && password.size() <= kMaxLength) {
-        const std::size_t extra = 2 * sizeof(std::uint32_t) + userName.size() + password.size();
-        entry.reset(new (m_list, extra) Entry);
-        char* at = reinterpret_cast<char*>(entry.get()) + sizeof(Entry);
+        pair =
+            m_list.m_pairs.Allocate(2 * sizeof(std::uint32_t) + userName.size() + password.size());
         const auto userLength = static_cast<std::uint32_t>(userName.size());
         const auto passwordLength = static_cast<std::uint32_t>(password.size());
-        std::memcpy(at, &userLength, sizeof userLength);
-        std::memcpy(at + 4, &passwordLength, sizeof passwordLength);
-        std::memcpy(at + 8, userName.data(), userName.size());
-        std::memcpy(at + 8 + userName.size(), password.data(), password.size());
-        entry->loaded = at;
+        std::memcpy(pair, &userLength, sizeof userLength);
+        std::memcpy(pair + 4, &passwordLength, sizeof passwordLength);
+        std::memcpy(pair + 8, userName.data(), userName.size());
+        std::memcpy(pair + 8 + userName.size(), password.data(), password.size());
     } else {
-        entry = std::make_unique<Entry>();
-        Values& values = Unpack(*entry);
-        values.text[0] = userName;
-        values.text[1] = password;
-        values.has[0] = values.has[1] = true;
+        m_longPairs.emplace(place, std::pair{std::string(userName), std::string(password)});
     }
-    entry->text = std::move(url);
-    entry->rowCount = 1;
-    entry->place = static_cast<std::uint32_t>(m_list.m_rows.size());
-    m_list.m_rows.push_back(entry.get());
-    entry.release();
+    char* memory = m_staged.Allocate(sizeof(LoadedRecord) + url.size());
+    auto* record = new (memory) LoadedRecord{pair, url.size(), place};
+    std::memcpy(memory + sizeof(LoadedRecord), url.data(), url.size());
+    m_records.push_back(record);
+}
+
+// An entry for a sorted run of records of one text: the last of them gives the pair.
+EntryList::Entry* EntryList::Loader::MakeEntry(const LoadedRecord& record, std::int32_t rows) {
+    std::unique_ptr<Entry> entry(new (m_list.m_arena) Entry);
+    if (record.pair != nullptr) {
+        entry->loaded = record.pair;
+    } else {
+        auto& [userName, password] = m_longPairs.at(record.place);
+        Values& values = Unpack(*entry);
+        values[Field::userName] = std::move(userName);
+        values[Field::password] = std::move(password);
+        values.Has(Field::userName) = values.Has(Field::password) = true;
+    }
+    entry->text = record.Url();
+    entry->rowCount = rows;
+    return entry.release();
 }
 
 void EntryList::Loader::Finish() {
+    SortLoaded(m_records, m_list.m_collator);
+    // Entries made in row order sit in row order, and a fresh heap gives their texts in that
+    // order too: a walk over the rows reads memory front to back (one Find over 1 M rows in
+    // the Qt program, with the lower-casing in eight-byte steps: 459 -> 37 ms).
     auto& rows = m_list.m_rows;
-    const std::size_t count = rows.size();
-    std::unique_ptr<SortKey<Entry>[]> keys(new SortKey<Entry>[count]);
-    os::AdviseLargeBlock(keys.get(), count * sizeof(SortKey<Entry>));
-    for (std::size_t i = 0; i < count; ++i) {
-        keys[i].entry = rows[i];
-    }
-    SortByText(keys.get(), count, m_list.m_collator);
-    m_finished = true;  // nothing fails from here on
-    for (Entry* entry : rows) {
-        if (entry->rowCount == 0) {
-            delete entry;  // a later record of its text took its rows
+    try {
+        rows.reserve(m_records.size());
+        for (std::size_t i = 0; i < m_records.size();) {
+            if (i + kFetchAhead < m_records.size()) {
+                FetchRecord(m_records[i + kFetchAhead]);
+            }
+            std::size_t end = i + 1;
+            while (end < m_records.size() && m_records[end]->Url() == m_records[i]->Url()) {
+                ++end;
+            }
+            Entry* entry = MakeEntry(*m_records[end - 1], static_cast<std::int32_t>(end - i));
+            rows.insert(rows.end(), end - i, entry);
+            i = end;
         }
+    } catch (...) {
+        m_list.DeleteEntries();
+        m_list.m_arena = EntryArena();
+        m_list.m_pairs = EntryArena();
+        throw;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        rows[i] = keys[i].entry;
-    }
+    m_records = {};
+    m_staged = EntryArena();
 }
 
 }  // namespace lv

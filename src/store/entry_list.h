@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "store/collate.h"
+#include "store/entry_arena.h"
 
 namespace lv {
 
@@ -18,6 +20,10 @@ inline constexpr int kNoRow = -1;  // LB_ERR
 
 class EntryList;
 class StoreFile;
+struct LoadedRecord;
+
+// The two string maps.
+enum class Field { userName, password };
 
 // One of the two string maps: exact, case-sensitive keys; subscript is get-or-create.
 class TextMap {
@@ -28,12 +34,14 @@ public:
 
 private:
     friend class EntryList;
-    TextMap(EntryList& owner, int field) : m_owner(owner), m_field(field) {}
+    TextMap(EntryList& owner, Field field) : m_owner(owner), m_field(field) {}
     EntryList& m_owner;
-    int m_field;
+    Field m_field;
 };
 
 class EntryList {
+    struct Entry;
+
 public:
     explicit EntryList(const Collator& collator = Collator::Default());
     ~EntryList();
@@ -46,25 +54,24 @@ public:
     // For a row that exists: no copy.
     const std::string& RowText(int index) const;
     // What the maps hold for row i's text, without adding a key: empty when they hold none.
-    const std::string& RowUserName(int index) const { return RowValue(index, 0); }
-    const std::string& RowPassword(int index) const { return RowValue(index, 1); }
+    std::string_view RowUserName(int index) const { return RowValue(index, Field::userName); }
+    std::string_view RowPassword(int index) const { return RowValue(index, Field::password); }
     int InsertRow(std::string_view text);
     void DeleteRow(int index);
     int FindRow(std::string_view text) const;
 
-    // The first row in [begin, end) whose text satisfies test, or kNoRow. It fetches ahead,
-    // so that a search over a million rows is not a million cache misses in a row.
+    // The first row in [begin, end) whose text satisfies test, or kNoRow.
     int FirstRowWhere(int begin, int end,
                       const std::function<bool(const std::string&)>& test) const;
 
     // Whether any row holds exactly this text.
     bool HoldsRow(std::string_view text) const { return FindRow(text) != kNoRow; }
 
-    TextMap userNames{*this, 0};
-    TextMap passwords{*this, 1};
+    TextMap userNames{*this, Field::userName};
+    TextMap passwords{*this, Field::password};
 
     // Fills an empty list from records in file order: the last record of a text gives the
-    // pair, and the rows are sorted once at the end.
+    // pair, and the rows are sorted once at the end and laid out in row order.
     class Loader {
     public:
         explicit Loader(EntryList& list);
@@ -75,8 +82,13 @@ public:
         void Finish();
 
     private:
+        Entry* MakeEntry(const LoadedRecord& record, std::int32_t rows);
+
         EntryList& m_list;
-        bool m_finished = false;
+        EntryArena m_staged;  // the URLs as read, until Finish
+        std::vector<const LoadedRecord*> m_records;
+        // Pairs too long for the arena's 32-bit lengths, by place.
+        std::unordered_map<std::uint32_t, std::pair<std::string, std::string>> m_longPairs;
     };
 
 private:
@@ -87,26 +99,29 @@ private:
     struct Values {
         std::string text[2];
         bool has[2] = {false, false};
+        std::string& operator[](Field field) { return text[static_cast<int>(field)]; }
+        bool& Has(Field field) { return has[static_cast<int>(field)]; }
     };
     struct Entry {
         std::string text;
         std::unique_ptr<Values> values;
-        // Until then a loaded pair sits right behind the entry: two 32-bit lengths, the bytes.
+        // Until then a loaded pair sits in the list's pair arena: two 32-bit lengths, the bytes.
         const char* loaded = nullptr;
         std::int32_t rowCount = 0;
-        std::uint32_t place = 0;  // of its record in the file, while a load sorts
 
         // A word in front of every entry tells delete whether the entry has memory of its
         // own or lives in one of its list's blocks, which go with the list.
         static void* operator new(std::size_t size);
-        // In the list's blocks, with room behind for a loaded pair.
-        static void* operator new(std::size_t size, EntryList& list, std::size_t extra);
+        // In the list's entry arena.
+        static void* operator new(std::size_t size, EntryArena& arena);
         static void operator delete(void* entry);
     };
 
-    static bool Has(const Entry& entry, int field);
-    static bool HasAny(const Entry& entry) { return Has(entry, 0) || Has(entry, 1); }
-    static std::string_view View(const Entry& entry, int field);
+    static bool Has(const Entry& entry, Field field);
+    static bool HasAny(const Entry& entry) {
+        return Has(entry, Field::userName) || Has(entry, Field::password);
+    }
+    static std::string_view View(const Entry& entry, Field field);
     static Values& Unpack(Entry& entry);
 
     // Each row's text and pair in row order, without making strings: what the save writes.
@@ -114,7 +129,7 @@ private:
                                    std::string_view password);
     void VisitRecords(RecordVisitor visit, void* context) const;
 
-    const std::string& RowValue(int index, int field) const;
+    std::string_view RowValue(int index, Field field) const;
     std::size_t LowerBound(std::string_view text) const;
     std::size_t UpperBound(std::string_view text) const;
     Entry* FindEntry(std::string_view text) const;
@@ -122,14 +137,23 @@ private:
     void ReleaseRow(Entry* entry);
     void ForgetIfUnused(Entry* entry);
 
+    void DeleteEntries() noexcept;
+
     const Collator& m_collator;
+    // Where loaded entries live, in row order, and their pairs, in file order; the destructor
+    // deletes every entry first.
+    EntryArena m_arena;
+    EntryArena m_pairs;
     std::vector<Entry*> m_rows;  // rows of one text are adjacent and share one Entry
-    // Where loaded entries live: large blocks, filled in load order, freed after every entry.
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    std::size_t m_blockUsed = 0;
-    std::size_t m_blockSize = 0;
+    // Looks a text up without making a string of it.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
     // Keys that no row holds: lookups of such texts, and pairs whose rows were deleted.
-    std::unordered_map<std::string, std::unique_ptr<Entry>> m_detached;
+    std::unordered_map<std::string, std::unique_ptr<Entry>, TextHash, std::equal_to<>> m_detached;
 };
 
 }  // namespace lv

@@ -22,13 +22,30 @@ TEST(CollatorTest, CaseFoldedBytesIsATotalOrderThatIgnoresCaseFirst) {
     EXPECT_LT(c.Compare("abc", "ABD"), 0);
 }
 
-TEST(CollatorTest, PrefixKeyAgreesWithCompareWhereverKeysDiffer) {
+// A text's whole key, however the collation gives it; empty where it gives none.
+std::string KeyOf(const Collator& c, const std::string& text) {
+    std::string key;
+    if (c.Method() == SortMethod::keyParts) {
+        std::uint32_t state[2] = {0, 0};
+        unsigned char part[Collator::kKeyPart];
+        std::size_t n;
+        do {
+            n = c.NextKeyPart(text, state, part);
+            key.append(reinterpret_cast<const char*>(part), n);
+        } while (n == Collator::kKeyPart);
+    } else {
+        c.SortKey(text, key);
+    }
+    return key;
+}
+
+TEST(CollatorTest, KeysOfCaseFoldedBytesAgreeWithCompareWhereverTheyDiffer) {
     const Collator& c = Collator::CaseFoldedBytes();
     std::mt19937 rng(7);
     const std::string alphabet = "aAbBzZ09./ \x7f\x80\xff";
     std::vector<std::string> texts;
     for (int i = 0; i < 400; ++i) {
-        std::string t(rng() % 12, ' ');
+        std::string t(rng() % 40, ' ');  // past one key part
         for (char& ch : t) {
             ch = alphabet[rng() % alphabet.size()];
         }
@@ -36,7 +53,7 @@ TEST(CollatorTest, PrefixKeyAgreesWithCompareWhereverKeysDiffer) {
     }
     for (const auto& a : texts) {
         for (const auto& b : texts) {
-            const auto ka = Collator::PrefixKey(a), kb = Collator::PrefixKey(b);
+            const std::string ka = KeyOf(c, a), kb = KeyOf(c, b);
             if (ka != kb) {
                 ASSERT_EQ(ka < kb, c.Compare(a, b) < 0) << a << " / " << b;
             }
@@ -61,16 +78,16 @@ TEST(CollatorTest, UserLocaleIsConsistentAndIgnoresCase) {
 
 TEST(CollatorTest, SortKeysOrderTextsAsTheUsersCollationDoes) {
     const Collator& c = Collator::UserLocale();
-    if (!c.HasSortKey()) {
-        GTEST_SKIP() << "this platform compares texts directly";
+    if (c.Method() == SortMethod::compare) {
+        GTEST_SKIP() << "this collation compares texts directly";
     }
     const std::vector<std::string> texts = {"b.com", "A.com", "a.com", "B.com",     "c d", "C",
                                             "ab",    "a-b",   "a b",   "\xe9t\xe9", "Z9",  "z10"};
     std::string ka, kb;
     for (const auto& a : texts) {
         for (const auto& b : texts) {
-            Collator::SortKey(a, ka);
-            Collator::SortKey(b, kb);
+            ka = KeyOf(c, a);
+            kb = KeyOf(c, b);
             const int byKey = ka != kb ? (ka < kb ? -1 : 1) : (a < b ? -1 : (a == b ? 0 : 1));
             EXPECT_EQ(byKey, c.Compare(a, b)) << a << " / " << b;
         }
@@ -79,6 +96,7 @@ TEST(CollatorTest, SortKeysOrderTextsAsTheUsersCollationDoes) {
 
 TEST(LowerCaseTest, MapsLettersAndKeepsEveryOtherByte) {
     EXPECT_EQ(LowerCase("HTTPS://Example.COM/Path?Q=1"), "https://example.com/path?q=1");
+    EXPECT_EQ(LowerCase("@AZ[`az{@AZ[`az{\x7f"), "@az[`az{@az[`az{\x7f");  // the edges of A to Z
     EXPECT_EQ(LowerCase(std::string("\xff\x01 tab\t", 7)), std::string("\xff\x01 tab\t", 7));
     EXPECT_EQ(FindFragment("mail.example.com", "example"), 5u);
     EXPECT_EQ(FindFragment("abc", ""), 0u);

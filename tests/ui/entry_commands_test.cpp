@@ -25,7 +25,8 @@ protected:
         const EntryList& e = Dlg(w).Entries();
         const int row = e.FindRow(url);
         return row < 0 ? UserAndPassword{"<no row>", ""}
-                       : UserAndPassword{e.RowUserName(row), e.RowPassword(row)};
+                       : UserAndPassword{std::string(e.RowUserName(row)),
+                                         std::string(e.RowPassword(row))};
     }
 };
 

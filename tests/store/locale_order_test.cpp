@@ -1,0 +1,157 @@
+// In each locale the loader's sort, InsertRow and FindRow agree on one total order, over
+// texts with accents, punctuation and bytes that are no character, which still round-trip.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "store/store.h"
+#include "support/temp_dir.h"
+
+namespace lv {
+namespace {
+
+// The process's locale for the test's lifetime, as it was afterwards.
+class LocaleScope {
+public:
+    explicit LocaleScope(const char* name) : m_previous(std::setlocale(LC_ALL, nullptr)) {
+        m_set = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~LocaleScope() { std::setlocale(LC_ALL, m_previous.c_str()); }
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
+    bool Set() const { return m_set; }
+
+private:
+    std::string m_previous;
+    bool m_set = false;
+};
+
+// Pieces that a text is made of: letters in both cases, accents in UTF-8 and in code page
+// 1252, punctuation, and bytes that are no UTF-8 character.
+const char* const kPieces[] = {"a",        "A",        "b",        "B",        "e",
+                               "E",        "z",        "Z",        "0",        "9",
+                               "ss",       ".",        "-",        "/",        " ",
+                               "_",        "'",        ":",        "\xc3\xa9", "\xc3\x89",
+                               "\xc3\xa4", "\xc3\x84", "\xc3\x9f", "\xc5\x93", "\xe2\x82\xac",
+                               "\xe9",     "\xc9",     "\xe4",     "\xdf",     "\x80",
+                               "\xff",     "\xc3",     "\xe2\x82", "\x7f",     "\t"};
+
+std::vector<std::string> RandomTexts(unsigned seed, int count) {
+    std::mt19937 random(seed);
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) {
+        const unsigned kind = random() % 8;
+        if (!texts.empty() && kind == 0) {
+            texts.push_back(texts[random() % texts.size()]);  // the same text again
+            continue;
+        }
+        std::string text;
+        if (!texts.empty() && kind < 3) {
+            text = texts[random() % texts.size()];  // a long shared start: ties in many rounds
+        }
+        for (std::size_t n = 1 + random() % 24; n > 0; --n) {
+            text += kPieces[random() % std::size(kPieces)];
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::vector<std::string> Rows(const EntryList& list) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < list.GetRowCount(); ++i) {
+        rows.push_back(list.RowText(i));
+    }
+    return rows;
+}
+
+class LocaleOrderTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LocaleOrderTest, SortInsertAndFindAgreeAndTextsRoundTrip) {
+    const LocaleScope locale(GetParam());
+    if (!locale.Set()) {
+        GTEST_SKIP() << "locale " << GetParam() << " is not installed (scripts/deps.sh makes it)";
+    }
+    const auto collator = Collator::CurrentLocale();
+    const std::vector<std::string> texts = RandomTexts(11, 2000);
+    if (std::string(GetParam()).find('_') != std::string::npos) {
+        EXPECT_LT(collator->Compare("\xc3\xa9t\xc3\xa9", "f"), 0);  // the locale's order, not bytes
+    }
+
+    test::TempDir dir;
+    {
+        EntryList written{*collator};
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            written.InsertRow(texts[i]);
+            written.userNames[texts[i]] = std::to_string(i);
+            written.passwords[texts[i]] = texts[i];
+        }
+        StoreFile file;
+        SaveStore(written, file);
+    }
+    EntryList loaded{*collator};
+    StoreFile file;
+    LoadStore(loaded, file);
+
+    EntryList inserted{*collator};
+    for (const std::string& text : texts) {
+        inserted.InsertRow(text);
+    }
+    const std::vector<std::string> rows = Rows(loaded);
+    ASSERT_EQ(rows, Rows(inserted));
+
+    std::vector<std::string> sorted = texts;
+    std::sort(sorted.begin(), sorted.end(),
+              [&](const std::string& a, const std::string& b) { return collator->Less(a, b); });
+    ASSERT_EQ(rows, sorted);
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        const int c = collator->Compare(rows[i], rows[i + 1]);
+        ASSERT_LE(c, 0) << i;
+        ASSERT_EQ(c == 0, rows[i] == rows[i + 1]) << i;  // only identical bytes are equal
+        ASSERT_EQ(collator->Compare(rows[i + 1], rows[i]), -c) << i;
+    }
+    for (const std::string& text : texts) {
+        const int row = loaded.FindRow(text);
+        ASSERT_NE(row, kNoRow) << text;
+        EXPECT_EQ(loaded.RowText(row), text);
+        EXPECT_EQ(loaded.RowPassword(row), text);  // the pair came back whole
+    }
+    for (const std::string& text : RandomTexts(12, 300)) {
+        const bool held = std::find(texts.begin(), texts.end(), text) != texts.end();
+        EXPECT_EQ(loaded.FindRow(text) != kNoRow, held) << text;
+    }
+}
+
+#ifdef _WIN32
+// Windows collates in the user's locale whatever the C library's is.
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleOrderTest, ::testing::Values("C", ""));
+#else
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleOrderTest,
+                         ::testing::Values("C", "C.UTF-8", "en_US.UTF-8", "de_DE.UTF-8"));
+#endif
+
+TEST(LocaleFindTest, LowerCasingReachesBeyondAToZ) {
+#ifdef _WIN32
+    const char* name = "";  // the user's code page: 1252 here
+    const char *upper = "\xc9T\xc9", *lower = "\xe9t\xe9", *url = "www.caf\xc9T\xc9.example";
+#else
+    const char* name = "en_US.UTF-8";
+    const char *upper = "\xc3\x89T\xc3\x89", *lower = "\xc3\xa9t\xc3\xa9",
+               *url = "www.caf\xc3\x89T\xc3\x89.example";
+#endif
+    const LocaleScope locale(name);
+    if (!locale.Set()) {
+        GTEST_SKIP() << "locale " << name << " is not installed";
+    }
+    const LowerCaser lowerCase;
+    EXPECT_EQ(lowerCase(upper), lower);
+    EXPECT_NE(FindFragment(lowerCase(url), lowerCase(upper)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lv
