@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
 
-    // The program reads no argument of its own, and lets the toolkit read none either.
+    // Past --help and --version there is no argument, and the toolkit is handed none either.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     g_previousHandler = qInstallMessageHandler(StartupMessages);
