@@ -1,10 +1,9 @@
 #include "platform/app.h"
 
-#include "base/fill.h"
-
 #include <new>
 #include <system_error>
 
+#include "base/fill.h"
 #include "platform/dialog.h"
 #include "platform/framework_texts.h"
 #include "platform/platform.h"
