@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "store/temp_name.h"
+
 namespace lv::os {
 
 struct FileStat {
@@ -60,8 +62,6 @@ File CreateNew(const std::string& path, std::error_code& ec);
 // Whether this user may write path as it is, by the effective ids (root writes anything).
 bool MayWrite(const std::string& path);
 
-// Temporary files of a save carry this in their names, and nothing else does.
-inline constexpr char kTempMarker[] = ".~lockvane-save.";
 // A new file beside path, named path, kTempMarker and random letters, open for writing and
 // held without sharing while open. It is no more open than the file held in old, if any.
 File CreateTempBeside(const std::string& path, const File* old, std::string& tempPath,

@@ -24,7 +24,6 @@ namespace {
 using seam::Call;
 
 constexpr char kAclName[] = "system.posix_acl_access";
-constexpr std::size_t kRandomLetters = 10;
 
 std::error_code FromErrno(int e) {
     if (e == EWOULDBLOCK) {
@@ -78,6 +77,11 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::uint64_t Seed() {
+    std::random_device random;
+    return (static_cast<std::uint64_t>(random()) << 32) ^ random();
+}
+
 std::string RealPath(const std::string& path, std::error_code& ec) {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
     if (!real) {
@@ -85,30 +89,6 @@ std::string RealPath(const std::string& path, std::error_code& ec) {
         return {};
     }
     return real.get();
-}
-
-std::string RandomLetters() {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string letters;
-    for (std::size_t i = 0; i < kRandomLetters; ++i) {
-        letters += kLetters[pick(random)];
-    }
-    return letters;
-}
-
-bool IsOurTempName(const std::string& name, const std::string& prefix) {
-    if (name.size() != prefix.size() + kRandomLetters || name.compare(0, prefix.size(), prefix)) {
-        return false;
-    }
-    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // A folder being listed.
@@ -272,7 +252,7 @@ File CreateTempBeside(const std::string& path, const File* old, std::string& tem
         }
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = path + kTempMarker + RandomLetters();
+        const std::string candidate = TempNameFor(path, Seed());
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno == EEXIST) {
             continue;
@@ -362,14 +342,13 @@ void ReleaseBeforeReplace(File&) noexcept {}
 
 void RemoveStaleTemps(const std::string& path) noexcept {
     const std::string dirPath = DirectoryOf(path);
-    const std::string prefix = NameOf(path) + kTempMarker;
     const Folder dir(dirPath);
     if (!dir.Open()) {
         return;
     }
     while (const dirent* entry = dir.Next()) {
         const std::string name = entry->d_name;
-        if (!IsOurTempName(name, prefix)) {
+        if (!IsTempNameOf(name, NameOf(path), false)) {
             continue;
         }
         const std::string full = dirPath + "/" + name;

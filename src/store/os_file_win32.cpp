@@ -12,12 +12,19 @@ namespace {
 
 using seam::Call;
 
-constexpr std::size_t kRandomLetters = 10;
-
 // ReadFile and WriteFile count in a DWORD: larger transfers go in pieces of 1 GB.
 constexpr DWORD kMaxChunk = 1u << 30;
 
 HANDLE H(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
+// Unique enough for a name that CREATE_NEW still checks: the time, the process and a count.
+std::uint64_t Seed() {
+    static std::uint64_t count = 0;
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return static_cast<std::uint64_t>(now.QuadPart) ^
+           (static_cast<std::uint64_t>(GetCurrentProcessId()) << 40) ^ (++count << 20);
+}
 
 std::error_code FromWin32(DWORD error) {
     switch (error) {
@@ -57,39 +64,6 @@ FileStat StatOf(const BY_HANDLE_FILE_INFORMATION& info) {
     s.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     s.links = info.nNumberOfLinks;
     return s;
-}
-
-// Unique enough for a name that CREATE_NEW still checks: the time, the process and a count.
-std::string RandomLetters() {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    static std::uint64_t count = 0;
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    std::uint64_t x = static_cast<std::uint64_t>(now.QuadPart) ^
-                      (static_cast<std::uint64_t>(GetCurrentProcessId()) << 40) ^ (++count << 20);
-    std::string letters;
-    for (std::size_t i = 0; i < kRandomLetters; ++i) {
-        x += 0x9E3779B97F4A7C15ull;  // splitmix64
-        std::uint64_t z = x;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        letters += kLetters[(z ^ (z >> 31)) % (sizeof kLetters - 1)];
-    }
-    return letters;
-}
-
-bool IsOurTempName(const std::string& name, const std::string& prefix) {
-    if (name.size() != prefix.size() + kRandomLetters ||
-        _strnicmp(name.c_str(), prefix.c_str(), prefix.size()) != 0) {
-        return false;
-    }
-    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::string FolderPrefixOf(const std::string& path) {
@@ -239,7 +213,7 @@ File CreateTempBeside(const std::string& path, const File* old, std::string& tem
     SECURITY_ATTRIBUTES attributes{sizeof attributes, sd.Get(), FALSE};
     // Share mode 0 tells the next start that a save is writing it: it cannot be deleted.
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = path + kTempMarker + RandomLetters();
+        const std::string candidate = TempNameFor(path, Seed());
         HANDLE h =
             CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, sd.Get() ? &attributes : nullptr,
                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -309,7 +283,6 @@ void ReleaseBeforeReplace(File& held) noexcept {
 
 void RemoveStaleTemps(const std::string& path) noexcept {
     const std::string folder = FolderPrefixOf(path);
-    const std::string prefix = path.substr(folder.size()) + kTempMarker;
     WIN32_FIND_DATAA found{};
     HANDLE find = FindFirstFileA((path + kTempMarker + "*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) {
@@ -317,7 +290,7 @@ void RemoveStaleTemps(const std::string& path) noexcept {
     }
     do {
         // A copy that is saving holds its file with no sharing, so the delete fails.
-        if (IsOurTempName(found.cFileName, prefix) &&
+        if (IsTempNameOf(found.cFileName, path.substr(folder.size()), true) &&
             (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
             DeleteFileA((folder + found.cFileName).c_str());
         }

@@ -1,0 +1,43 @@
+#include "store/temp_name.h"
+
+namespace lv::os {
+namespace {
+
+constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kLetterCount = 10;
+
+char Folded(char c, bool ignoreCase) {
+    return ignoreCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+std::string TempNameFor(std::string_view path, std::uint64_t seed) {
+    std::string name(path);
+    name += kTempMarker;
+    for (std::size_t i = 0; i < kLetterCount; ++i) {
+        seed += 0x9E3779B97F4A7C15ull;  // splitmix64: every seed bit reaches every letter
+        std::uint64_t z = seed;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        name += kLetters[(z ^ (z >> 31)) % kLetters.size()];
+    }
+    return name;
+}
+
+bool IsTempNameOf(std::string_view name, std::string_view storeName, bool ignoreCase) {
+    const std::string_view marker = kTempMarker;
+    if (name.size() != storeName.size() + marker.size() + kLetterCount) {
+        return false;
+    }
+    for (std::size_t i = 0; i < storeName.size() + marker.size(); ++i) {
+        const char want = i < storeName.size() ? storeName[i] : marker[i - storeName.size()];
+        if (Folded(name[i], ignoreCase) != Folded(want, ignoreCase)) {
+            return false;
+        }
+    }
+    return name.substr(storeName.size() + marker.size()).find_first_not_of(kLetters) ==
+           std::string_view::npos;
+}
+
+}  // namespace lv::os
