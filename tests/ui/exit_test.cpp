@@ -96,32 +96,29 @@ TEST_P(AskTest, AFileChangedOnDiskIsOverwrittenOnlyWhenTheUserSaysYes) {
     EXPECT_EQ(StoreBytes(), c.saved ? std::string(kWithAdded) : other);
 }
 
-TEST_P(AskTest, RecordsPastTheEndOfTheListAreDroppedOnlyWhenTheUserSaysYes) {
+// Files that the next save would cut: records past the end of the list, a NUL in a line.
+TEST_P(AskTest, TextThatTheSaveWouldLoseIsDroppedOnlyWhenTheUserSaysYes) {
     const AskCase& c = GetParam();
-    const std::string file = std::string(kOld) + "\r\nhidden\r\nhu\r\nhp\r\n";
-    WriteStore(file);
-    fake.answers = {c.answer};
-    Run([&](FakeHost& w) {
-        w.Click(kIdCancel);
-        EXPECT_EQ(w.ended, c.saved);
-        EXPECT_EQ(fake.boxes,
-                  (std::vector<Box>{{WithPath(kAskDropUnread), kAttention, mb::kYesNo, false}}));
-    });
-    EXPECT_EQ(StoreBytes(), c.saved ? std::string(kOld) : file);
-}
-
-TEST_P(AskTest, TextThatTheSaveWouldCutIsDroppedOnlyWhenTheUserSaysYes) {
-    const AskCase& c = GetParam();
-    const std::string file("a.com\r\nau\r\nap\0after the NUL\r\n", 30);
-    WriteStore(file);
-    fake.answers = {c.answer};
-    Run([&](FakeHost& w) {
-        w.Click(kIdCancel);
-        EXPECT_EQ(w.ended, c.saved);
-        EXPECT_EQ(fake.boxes,
-                  (std::vector<Box>{{WithPath(kAskCutText), kAttention, mb::kYesNo, false}}));
-    });
-    EXPECT_EQ(StoreBytes(), c.saved ? std::string(kOld) : file);
+    const struct {
+        std::string file;
+        const char* question;
+    } files[] = {
+        {std::string(kOld) + "\r\nhidden\r\nhu\r\nhp\r\n", kAskDropUnread},
+        {std::string("a.com\r\nau\r\nap\0after the NUL\r\n", 30), kAskCutText},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.question);
+        WriteStore(f.file);
+        fake.answers = {c.answer};
+        fake.boxes.clear();
+        Run([&](FakeHost& w) {
+            w.Click(kIdCancel);
+            EXPECT_EQ(w.ended, c.saved);
+            EXPECT_EQ(fake.boxes,
+                      (std::vector<Box>{{WithPath(f.question), kAttention, mb::kYesNo, false}}));
+        });
+        EXPECT_EQ(StoreBytes(), c.saved ? std::string(kOld) : f.file);
+    }
 }
 
 TEST_P(AskTest, AFileWithAnotherNameIsPartedFromItOnlyWhenTheUserSaysYes) {
