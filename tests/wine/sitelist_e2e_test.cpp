@@ -305,6 +305,58 @@ TEST_F(SitelistTest, ClipboardHeldByAnotherProgramGivesErrorOpenAfterTheStart) {
     EXPECT_EQ(App().Started()[0], "explorer Type");
 }
 
+// sitelist.txt in a directory of its own, the current one, with a planted explorer.exe that
+// records like the one beside the exe.
+class ProcessStartTest : public SitelistTest {
+protected:
+    void SetUp() override {
+        SitelistTest::SetUp();
+        m_here = App().Dir() + "-here";
+        ASSERT_TRUE(CreateDirectoryA(WinPath(m_here).c_str(), nullptr));
+        App().SetCurrentDir(m_here);
+        App().WriteStore(kStore);
+        CopyTo(HelpersDir() + "/explorer.exe", m_here + "/explorer.exe");
+    }
+    std::vector<std::string> PlantedStarted() { return Lines(m_here + "/started.txt"); }
+
+private:
+    std::string m_here;
+};
+
+std::string WindowsDir() {
+    char dir[MAX_PATH] = {};
+    GetWindowsDirectoryA(dir, MAX_PATH);
+    return dir;
+}
+
+TEST_F(ProcessStartTest, TheExplorerBesideTheExeRunsInTheWindowsDirectory) {
+    StartApp();
+    ClickRow(List(), 2);
+    ASSERT_TRUE(WaitFields({"https://mail.example.org work", "mia", "pw-mail"}));
+    Press(IDC_OPEN_URL);
+    ASSERT_TRUE(App().WaitStarted(1));
+    EXPECT_EQ(App().Started()[0], "explorer https://mail.example.org");
+    EXPECT_EQ(App().StartedIn(), std::vector<std::string>{WindowsDir()});
+    EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "pw-mail"; }));
+    EXPECT_TRUE(PlantedStarted().empty());
+    EXPECT_EQ(StoreAfterExit(), kSortedStore);
+}
+
+TEST_F(ProcessStartTest, WithoutOneBesideTheExeTheSystemsRunsAndNeverThePlantedOne) {
+    App().RemoveRecorder();
+    StartApp();
+    // A folder: Wine's explorer shows it in a window of its own and stays, for us to see.
+    TypeInto(Item(IDC_URL), WindowsDir());
+    Press(IDC_OPEN_URL);
+    // The clipboard is filled after the start has returned.
+    ASSERT_TRUE(WaitUntil([] { return ClipboardText() == kPasswordHint; }));
+    EXPECT_FALSE(WaitUntil([&] { return !PlantedStarted().empty(); }, 3000)) << PlantedStarted()[0];
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto children = App().Children();
+        return std::find(children.begin(), children.end(), "explorer.exe") != children.end();
+    })) << "the system's explorer did not start";
+}
+
 class AboutTest : public SitelistTest {
 protected:
     // Opens the About box as a user does: Alt+Space, then its item, the last of the menu.
