@@ -54,6 +54,9 @@ std::string ShellQuote(const std::string& arg) {
     return out + "'";
 }
 
+void CloseFind(HANDLE search) { FindClose(search); }
+using UniqueFind = win32::Unique<HANDLE, CloseFind>;
+
 std::string UniqueName() {
     static std::atomic<unsigned> counter{0};
     return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
@@ -116,6 +119,24 @@ void CopyTo(const std::string& from, const std::string& to) {
         throw std::runtime_error("cannot copy " + from + " to " + to + ": error " +
                                  std::to_string(GetLastError()));
     }
+}
+
+std::vector<std::string> Entries(const std::string& unixDir) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found{};
+    const HANDLE first = FindFirstFileA((WinPath(unixDir) + "\\*").c_str(), &found);
+    if (first == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    UniqueFind search(first);
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    } while (FindNextFileA(search.Get(), &found));
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 int RunUnix(const std::vector<std::string>& argv) {

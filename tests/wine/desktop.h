@@ -26,6 +26,8 @@ void WriteFile(const std::string& unixPath, const std::string& content);
 // A text file's lines; none when it does not exist.
 std::vector<std::string> Lines(const std::string& unixPath);
 void CopyTo(const std::string& fromUnixPath, const std::string& toUnixPath);
+// The names in a directory as Windows programs see them, hidden ones too, in sorted order.
+std::vector<std::string> Entries(const std::string& unixDir);
 
 // Runs a Unix program to its end; its exit status.
 int RunUnix(const std::vector<std::string>& argv);
