@@ -1,6 +1,6 @@
 #pragma once
 // The few file and memory operations that differ between Windows and POSIX. Errors come back
-// as portable std::errc codes.
+// as portable std::errc codes. Every call that can fail passes the seam in os_seam.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,10 @@ struct FileStat {
     bool exists = false;
     std::uint64_t size = 0;
     std::int64_t mtime = 0;  // in the platform's finest unit
+    // Which file it is: device and inode, or volume and file index.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t links = 0;  // names the file has
 };
 
 // An open file, held without sharing. Copying is deleted; moving hands the handle over.
@@ -28,11 +32,13 @@ public:
     File& operator=(const File&) = delete;
 
     bool IsOpen() const { return m_handle != kNone; }
+    std::intptr_t Handle() const { return m_handle; }
     // Returns 0 at the end of the file.
     std::size_t Read(char* buffer, std::size_t size, std::error_code& ec);
     void Write(const char* data, std::size_t size, std::error_code& ec);
     void Sync(std::error_code& ec);
     FileStat Stat() const;
+    // The handle is gone afterwards, also when ec reports a failure.
     void Close(std::error_code& ec);
 
 private:
@@ -40,15 +46,43 @@ private:
     std::intptr_t m_handle = kNone;
 };
 
-// An existing file, for reading.
+// Where the store file named name really is. POSIX: the file that a chain of links names, or
+// the name in the current directory's real path when there is no file; a link that names
+// nothing fails with no_such_file_or_directory and sets dangling. Windows: name as it stands,
+// so that a folder the ANSI code page cannot spell still works.
+std::string ResolveStore(const std::string& name, bool& dangling, std::error_code& ec);
+
+// An existing file, for reading, held without sharing. Where the file system has no locks at
+// all it is opened all the same.
 File OpenForReading(const std::string& path, std::error_code& ec);
 // A file that must not exist yet, created empty (0600 on POSIX) and open for writing.
 File CreateNew(const std::string& path, std::error_code& ec);
-// A new file with a unique name in the directory of path, open for writing.
-File CreateTempBeside(const std::string& path, std::string& tempPath, std::error_code& ec);
-// Puts source in place of target in one step; target keeps its permission bits. Fails
-// while another program holds target.
-void PutInPlace(const std::string& source, const std::string& target, std::error_code& ec);
+// Whether this user may write path as it is, by the effective ids (root writes anything).
+bool MayWrite(const std::string& path);
+
+// Temporary files of a save carry this in their names, and nothing else does.
+inline constexpr char kTempMarker[] = ".~lockvane-save.";
+// A new file beside path, named path, kTempMarker and random letters, open for writing and
+// held without sharing while open. It is no more open than the file held in old, if any.
+File CreateTempBeside(const std::string& path, const File* old, std::string& tempPath,
+                      std::error_code& ec);
+// A second handle on file that keeps its lock after file is closed, until the replace is done;
+// none where closing releases nothing that the replace needs (Windows).
+File KeepLockOf(const File& file) noexcept;
+// Gives temp the mode, group and access list of old. Where the group cannot be kept, the
+// group and other bits are cleared instead. Nothing to do on Windows.
+void KeepAccess(const File& old, File& temp, std::error_code& ec);
+// Puts source in target's place in one step. Windows keeps an existing target's security,
+// attributes and streams.
+void Replace(const std::string& source, const std::string& target, bool targetExists,
+             std::error_code& ec);
+// Lets go of the held old file where the replace needs that (Windows); POSIX holds on.
+void ReleaseBeforeReplace(File& held) noexcept;
+// Makes the new entry in path's folder reach the disk.
+void SyncFolderOf(const std::string& path, std::error_code& ec);
+// Removes the temporary files of saves of path that were killed: ours, held by no one.
+void RemoveStaleTemps(const std::string& path) noexcept;
+
 void RemoveFile(const std::string& path) noexcept;
 FileStat StatPath(const std::string& path);
 // The name looked up in the current directory, as a full path.

@@ -1,45 +1,135 @@
 #include "store/os_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
 #include <vector>
+
+#include "store/os_seam.h"
 
 namespace lv::os {
 namespace {
 
-std::error_code LastError() {
-    const int e = errno;
+using seam::Call;
+
+constexpr char kAclName[] = "system.posix_acl_access";
+constexpr std::size_t kRandomLetters = 10;
+
+std::error_code FromErrno(int e) {
     if (e == EWOULDBLOCK) {
         return std::make_error_code(std::errc::device_or_resource_busy);
     }
     return {e, std::generic_category()};
 }
 
-// Held without sharing: another holder's open fails while this one has it.
+std::error_code LastError() { return FromErrno(errno); }
+
+// NFS without a lock service and some FUSE mounts have no locks at all: nothing holds the
+// file there, so it is used unlocked.
+bool NoLocksHere(std::error_code ec) {
+    return ec == std::errc::no_lock_available || ec == std::errc::operation_not_supported ||
+           ec == std::errc::function_not_supported;
+}
+
+// Held without sharing: another holder's open fails while this one has it. Returns whether
+// the lock is held; false with ec clear where there are no locks.
 bool LockExclusive(int fd, std::error_code& ec) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ec = LastError();
-        return false;
+    if (!seam::Fails(Call::lock, ec) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        return true;
     }
-    return true;
+    if (!ec) {
+        ec = LastError();
+    }
+    if (NoLocksHere(ec)) {
+        ec.clear();
+    }
+    return false;
 }
 
 FileStat StatOf(const struct stat& st) {
-    return {true, static_cast<std::uint64_t>(st.st_size),
-            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    FileStat s;
+    s.exists = true;
+    s.size = static_cast<std::uint64_t>(st.st_size);
+    s.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.device = static_cast<std::uint64_t>(st.st_dev);
+    s.inode = static_cast<std::uint64_t>(st.st_ino);
+    s.links = static_cast<std::uint64_t>(st.st_nlink);
+    return s;
 }
 
 std::string DirectoryOf(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 }
+
+std::string NameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string RealPath(const std::string& path, std::error_code& ec) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    if (!real) {
+        ec = LastError();
+        return {};
+    }
+    return real.get();
+}
+
+std::string RandomLetters() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string letters;
+    for (std::size_t i = 0; i < kRandomLetters; ++i) {
+        letters += kLetters[pick(random)];
+    }
+    return letters;
+}
+
+bool IsOurTempName(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + kRandomLetters || name.compare(0, prefix.size(), prefix)) {
+        return false;
+    }
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A folder being listed.
+class Folder {
+public:
+    explicit Folder(const std::string& path) : m_dir(::opendir(path.c_str())) {}
+    ~Folder() {
+        if (m_dir) {
+            ::closedir(m_dir);
+        }
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    bool Open() const { return m_dir != nullptr; }
+    const dirent* Next() const { return ::readdir(m_dir); }
+
+private:
+    DIR* m_dir;
+};
+
+int Fd(const File& file) { return static_cast<int>(file.Handle()); }
 
 }  // namespace
 
@@ -59,6 +149,9 @@ File& File::operator=(File&& other) noexcept {
 }
 
 std::size_t File::Read(char* buffer, std::size_t size, std::error_code& ec) {
+    if (seam::Fails(Call::read, ec)) {
+        return 0;
+    }
     for (;;) {
         const ssize_t n = ::read(static_cast<int>(m_handle), buffer, size);
         if (n >= 0) {
@@ -72,6 +165,9 @@ std::size_t File::Read(char* buffer, std::size_t size, std::error_code& ec) {
 }
 
 void File::Write(const char* data, std::size_t size, std::error_code& ec) {
+    if (seam::Fails(Call::write, ec)) {
+        return;
+    }
     while (size > 0) {
         const ssize_t n = ::write(static_cast<int>(m_handle), data, size);
         if (n < 0) {
@@ -87,7 +183,7 @@ void File::Write(const char* data, std::size_t size, std::error_code& ec) {
 }
 
 void File::Sync(std::error_code& ec) {
-    if (::fsync(static_cast<int>(m_handle)) != 0) {
+    if (!seam::Fails(Call::sync, ec) && ::fsync(static_cast<int>(m_handle)) != 0) {
         ec = LastError();
     }
 }
@@ -101,80 +197,195 @@ void File::Close(std::error_code& ec) {
     if (m_handle == kNone) {
         return;
     }
-    if (::close(static_cast<int>(m_handle)) != 0 && errno != EINTR) {
+    const bool injected = seam::Fails(Call::close, ec);
+    if (::close(static_cast<int>(m_handle)) != 0 && errno != EINTR && !injected) {
         ec = LastError();
     }
     m_handle = kNone;
 }
 
+std::string ResolveStore(const std::string& name, bool& dangling, std::error_code& ec) {
+    dangling = false;
+    std::string real = RealPath(name, ec);
+    if (!ec || ec != std::errc::no_such_file_or_directory) {
+        return real;
+    }
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        dangling = true;  // a drive that is not mounted: never make a file in its place
+        return {};
+    }
+    ec.clear();
+    const std::string dir = RealPath(DirectoryOf(name), ec);
+    return ec ? std::string() : (dir == "/" ? dir : dir + "/") + NameOf(name);
+}
+
 File OpenForReading(const std::string& path, std::error_code& ec) {
+    if (seam::Fails(Call::open, ec)) {
+        return {};
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         ec = LastError();
         return {};
     }
     File file(fd);
-    if (!LockExclusive(fd, ec)) {
-        return {};
-    }
-    return file;
+    LockExclusive(fd, ec);
+    return ec ? File() : std::move(file);
 }
 
 File CreateNew(const std::string& path, std::error_code& ec) {
+    if (seam::Fails(Call::create, ec)) {
+        return {};
+    }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         ec = LastError();
         return {};
     }
     File file(fd);
-    if (!LockExclusive(fd, ec)) {
+    LockExclusive(fd, ec);
+    if (ec) {
+        ::unlink(path.c_str());  // nothing of a failed create stays
         return {};
     }
     return file;
 }
 
-File CreateTempBeside(const std::string& path, std::string& tempPath, std::error_code& ec) {
-    std::vector<char> name(path.begin(), path.end());
-    for (char c : std::string_view(".XXXXXX")) {
-        name.push_back(c);
+bool MayWrite(const std::string& path) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) {
+        return true;
     }
-    name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);  // created 0600
-    if (fd < 0) {
-        ec = LastError();
-        return {};
-    }
-    tempPath = name.data();
-    return File(fd);
+    return errno != EACCES && errno != EPERM && errno != EROFS;
 }
 
-void PutInPlace(const std::string& source, const std::string& target, std::error_code& ec) {
-    // Hold the old file while it is replaced, so that a program holding it makes this fail.
-    File held;
-    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        held = File(fd);
-        if (!LockExclusive(fd, ec)) {
-            return;
-        }
+File CreateTempBeside(const std::string& path, const File* old, std::string& tempPath,
+                      std::error_code& ec) {
+    if (seam::Fails(Call::create, ec)) {
+        return {};
+    }
+    mode_t mode = 0600;
+    if (old != nullptr) {
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || ::chmod(source.c_str(), st.st_mode & 07777) != 0) {
-            ec = LastError();
-            return;
+        if (::fstat(Fd(*old), &st) == 0) {
+            mode &= st.st_mode;  // the owner's bits of the old file, at most
         }
-    } else if (errno != ENOENT) {
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = path + kTempMarker + RandomLetters();
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST) {
+            continue;
+        }
+        if (fd < 0) {
+            ec = LastError();
+            return {};
+        }
+        File file(fd);
+        LockExclusive(fd, ec);  // tells the next start that a save is writing it
+        if (ec) {
+            ::unlink(candidate.c_str());
+            return {};
+        }
+        tempPath = candidate;
+        return file;
+    }
+    ec = std::make_error_code(std::errc::file_exists);
+    return {};
+}
+
+File KeepLockOf(const File& file) noexcept {
+    return File(::fcntl(Fd(file), F_DUPFD_CLOEXEC, 0));  // shares the lock; -1 is no handle
+}
+
+void KeepAccess(const File& old, File& temp, std::error_code& ec) {
+    struct stat st {};
+    if (seam::Fails(Call::keepAccess, ec)) {
+        return;
+    }
+    if (::fstat(Fd(old), &st) != 0) {
         ec = LastError();
         return;
     }
-    if (::rename(source.c_str(), target.c_str()) != 0) {
+    mode_t mode = st.st_mode & 0777;
+    // Root keeps the owner too; anyone else keeps the group where they belong to it.
+    const bool groupKept = ::fchown(Fd(temp), st.st_uid, st.st_gid) == 0 ||
+                           ::fchown(Fd(temp), static_cast<uid_t>(-1), st.st_gid) == 0;
+    if (!groupKept) {
+        mode &= 0700;
+    }
+    std::vector<char> acl;
+    if (groupKept) {
+        const ssize_t size = ::fgetxattr(Fd(old), kAclName, nullptr, 0);
+        if (size > 0) {
+            acl.resize(static_cast<std::size_t>(size));
+            const ssize_t got = ::fgetxattr(Fd(old), kAclName, acl.data(), acl.size());
+            acl.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        }
+    }
+    // An access list sets the mode bits itself; set first, the bare mode could open the file
+    // to the owning group beyond what the list gave it.
+    if (!acl.empty() && ::fsetxattr(Fd(temp), kAclName, acl.data(), acl.size(), 0) == 0) {
+        return;
+    }
+    if (!acl.empty()) {
+        mode &= 0700;
+    }
+    if (::fchmod(Fd(temp), mode) != 0) {
+        ec = LastError();
+    }
+}
+
+void Replace(const std::string& source, const std::string& target, bool, std::error_code& ec) {
+    if (!seam::Fails(Call::replace, ec) && ::rename(source.c_str(), target.c_str()) != 0) {
+        ec = LastError();
+    }
+}
+
+void SyncFolderOf(const std::string& path, std::error_code& ec) {
+    if (seam::Fails(Call::dirSync, ec)) {
+        return;
+    }
+    const int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
         ec = LastError();
         return;
     }
-    // The new name must reach the disk too.
-    const int dir = ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    // Some file systems cannot sync a folder; their entries are as safe as they get.
+    if (::fsync(dir) != 0 && errno != EINVAL && errno != ENOTSUP) {
+        ec = LastError();
+    }
+    ::close(dir);
+}
+
+void ReleaseBeforeReplace(File&) noexcept {}
+
+void RemoveStaleTemps(const std::string& path) noexcept {
+    const std::string dirPath = DirectoryOf(path);
+    const std::string prefix = NameOf(path) + kTempMarker;
+    const Folder dir(dirPath);
+    if (!dir.Open()) {
+        return;
+    }
+    while (const dirent* entry = dir.Next()) {
+        const std::string name = entry->d_name;
+        if (!IsOurTempName(name, prefix)) {
+            continue;
+        }
+        const std::string full = dirPath + "/" + name;
+        const int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat held {
+        }, named{};
+        // A copy that is saving holds its file locked; where there are no locks, keep it.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            S_ISREG(held.st_mode) && ::lstat(full.c_str(), &named) == 0 &&
+            named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
+            ::unlink(full.c_str());
+        }
+        ::close(fd);
     }
 }
 

@@ -1,11 +1,18 @@
 #include "store/os_file.h"
 
+#include "store/os_seam.h"
 #include "win32/windows_api.h"
+
+#include <aclapi.h>
 
 #include <vector>
 
 namespace lv::os {
 namespace {
+
+using seam::Call;
+
+constexpr std::size_t kRandomLetters = 10;
 
 HANDLE H(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
@@ -37,10 +44,54 @@ std::error_code FromWin32(DWORD error) {
 std::error_code LastError() { return FromWin32(GetLastError()); }
 
 FileStat StatOf(const BY_HANDLE_FILE_INFORMATION& info) {
-    const auto size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    const auto time = (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-                      info.ftLastWriteTime.dwLowDateTime;
-    return {true, size, static_cast<std::int64_t>(time)};
+    FileStat s;
+    s.exists = true;
+    s.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    s.mtime = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+        info.ftLastWriteTime.dwLowDateTime);
+    s.device = info.dwVolumeSerialNumber;
+    s.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    s.links = info.nNumberOfLinks;
+    return s;
+}
+
+// Unique enough for a name that CREATE_NEW still checks: the time, the process and a count.
+std::string RandomLetters() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::uint64_t count = 0;
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    std::uint64_t x = static_cast<std::uint64_t>(now.QuadPart) ^
+                      (static_cast<std::uint64_t>(GetCurrentProcessId()) << 40) ^ (++count << 20);
+    std::string letters;
+    for (std::size_t i = 0; i < kRandomLetters; ++i) {
+        x += 0x9E3779B97F4A7C15ull;  // splitmix64
+        std::uint64_t z = x;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        letters += kLetters[(z ^ (z >> 31)) % (sizeof kLetters - 1)];
+    }
+    return letters;
+}
+
+bool IsOurTempName(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + kRandomLetters ||
+        _strnicmp(name.c_str(), prefix.c_str(), prefix.size()) != 0) {
+        return false;
+    }
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string FolderPrefixOf(const std::string& path) {
+    const auto slash = path.find_last_of("/\\:");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace
@@ -61,6 +112,9 @@ File& File::operator=(File&& other) noexcept {
 }
 
 std::size_t File::Read(char* buffer, std::size_t size, std::error_code& ec) {
+    if (seam::Fails(Call::read, ec)) {
+        return 0;
+    }
     DWORD got = 0;
     const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
     if (!ReadFile(H(m_handle), buffer, want, &got, nullptr)) {
@@ -71,6 +125,9 @@ std::size_t File::Read(char* buffer, std::size_t size, std::error_code& ec) {
 }
 
 void File::Write(const char* data, std::size_t size, std::error_code& ec) {
+    if (seam::Fails(Call::write, ec)) {
+        return;
+    }
     while (size > 0) {
         const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
         DWORD done = 0;
@@ -88,7 +145,7 @@ void File::Write(const char* data, std::size_t size, std::error_code& ec) {
 }
 
 void File::Sync(std::error_code& ec) {
-    if (!FlushFileBuffers(H(m_handle))) {
+    if (!seam::Fails(Call::sync, ec) && !FlushFileBuffers(H(m_handle))) {
         ec = LastError();
     }
 }
@@ -102,13 +159,22 @@ void File::Close(std::error_code& ec) {
     if (m_handle == kNone) {
         return;
     }
-    if (!CloseHandle(H(m_handle))) {
+    const bool injected = seam::Fails(Call::close, ec);
+    if (!CloseHandle(H(m_handle)) && !injected) {
         ec = LastError();
     }
     m_handle = kNone;
 }
 
+std::string ResolveStore(const std::string& name, bool& dangling, std::error_code&) {
+    dangling = false;
+    return name;
+}
+
 File OpenForReading(const std::string& path, std::error_code& ec) {
+    if (seam::Fails(Call::open, ec)) {
+        return {};
+    }
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -119,6 +185,9 @@ File OpenForReading(const std::string& path, std::error_code& ec) {
 }
 
 File CreateNew(const std::string& path, std::error_code& ec) {
+    if (seam::Fails(Call::create, ec)) {
+        return {};
+    }
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -128,13 +197,49 @@ File CreateNew(const std::string& path, std::error_code& ec) {
     return File(reinterpret_cast<std::intptr_t>(h));
 }
 
-File CreateTempBeside(const std::string& path, std::string& tempPath, std::error_code& ec) {
-    // A name of our own beside the file: GetTempFileName would limit us to 65535 names.
+bool MayWrite(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+
+// A security descriptor that the system allocated, freed with it.
+class LocalDescriptor {
+public:
+    LocalDescriptor() = default;
+    ~LocalDescriptor() {
+        if (m_sd) {
+            LocalFree(m_sd);
+        }
+    }
+    LocalDescriptor(const LocalDescriptor&) = delete;
+    LocalDescriptor& operator=(const LocalDescriptor&) = delete;
+    PSECURITY_DESCRIPTOR* Out() { return &m_sd; }
+    PSECURITY_DESCRIPTOR Get() const { return m_sd; }
+
+private:
+    PSECURITY_DESCRIPTOR m_sd = nullptr;
+};
+
+File CreateTempBeside(const std::string& path, const File* old, std::string& tempPath,
+                      std::error_code& ec) {
+    if (seam::Fails(Call::create, ec)) {
+        return {};
+    }
+    // The old file's access list from the start, so that the new file is never more open;
+    // where it cannot be read, the folder's, as for any new file.
+    LocalDescriptor sd;
+    if (old != nullptr &&
+        GetSecurityInfo(H(old->Handle()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                        nullptr, nullptr, nullptr, sd.Out()) != ERROR_SUCCESS) {
+        *sd.Out() = nullptr;
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, sd.Get(), FALSE};
+    // Share mode 0 tells the next start that a save is writing it: it cannot be deleted.
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = path + "." + std::to_string(GetCurrentProcessId()) + "." +
-                                      std::to_string(GetTickCount() + attempt) + ".tmp";
-        HANDLE h = CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        const std::string candidate = path + kTempMarker + RandomLetters();
+        HANDLE h =
+            CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, sd.Get() ? &attributes : nullptr,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             tempPath = candidate;
             return File(reinterpret_cast<std::intptr_t>(h));
@@ -148,25 +253,89 @@ File CreateTempBeside(const std::string& path, std::string& tempPath, std::error
     return {};
 }
 
-void PutInPlace(const std::string& source, const std::string& target, std::error_code& ec) {
-    // A program that holds the old file makes the move fail; ask first, to say why.
-    HANDLE probe = CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe != INVALID_HANDLE_VALUE) {
-        CloseHandle(probe);
-    } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
+// ReplaceFileA must open the new file itself: nothing may hold it.
+File KeepLockOf(const File&) noexcept { return {}; }
+
+// ReplaceFileA carries the old file's security and streams over; Wine's drops the hidden and
+// system marks, so the new file gets the old one's attributes first.
+void KeepAccess(const File& old, File& temp, std::error_code& ec) {
+    if (seam::Fails(Call::keepAccess, ec)) {
+        return;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(H(old.Handle()), &info)) {
         ec = LastError();
         return;
     }
-    if (!MoveFileExA(source.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = info.dwFileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (basic.FileAttributes == 0) {
+        basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    }
+    if (!SetFileInformationByHandle(H(temp.Handle()), FileBasicInfo, &basic, sizeof basic)) {
         ec = LastError();
     }
+}
+
+void Replace(const std::string& source, const std::string& target, bool targetExists,
+             std::error_code& ec) {
+    if (seam::Fails(Call::replace, ec)) {
+        return;
+    }
+    // Wine's ReplaceFileA refuses a name without a folder part.
+    const auto local = [](const std::string& name) {
+        return name.find_first_of("/\\:") == std::string::npos ? ".\\" + name : name;
+    };
+    const BOOL done = targetExists
+                          ? ReplaceFileA(local(target).c_str(), local(source).c_str(), nullptr,
+                                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                          : MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    if (!done) {
+        ec = LastError();
+    }
+}
+
+// A replace on Windows is written through; there is no folder to sync.
+void SyncFolderOf(const std::string&, std::error_code& ec) { seam::Fails(Call::dirSync, ec); }
+
+// ReplaceFileA cannot open a file that this process holds without sharing.
+void ReleaseBeforeReplace(File& held) noexcept {
+    std::error_code ignored;
+    held.Close(ignored);
+}
+
+void RemoveStaleTemps(const std::string& path) noexcept {
+    const std::string folder = FolderPrefixOf(path);
+    const std::string prefix = path.substr(folder.size()) + kTempMarker;
+    WIN32_FIND_DATAA found{};
+    HANDLE find = FindFirstFileA((path + kTempMarker + "*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        // A copy that is saving holds its file with no sharing, so the delete fails.
+        if (IsOurTempName(found.cFileName, prefix) &&
+            (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            DeleteFileA((folder + found.cFileName).c_str());
+        }
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
 }
 
 void RemoveFile(const std::string& path) noexcept { DeleteFileA(path.c_str()); }
 
 FileStat StatPath(const std::string& path) {
+    // No access asked: this works while another program holds the file.
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        const BOOL ok = GetFileInformationByHandle(h, &info);
+        CloseHandle(h);
+        if (ok) {
+            return StatOf(info);
+        }
+    }
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
         return {};
@@ -175,6 +344,7 @@ FileStat StatPath(const std::string& path) {
     info.nFileSizeHigh = data.nFileSizeHigh;
     info.nFileSizeLow = data.nFileSizeLow;
     info.ftLastWriteTime = data.ftLastWriteTime;
+    info.nNumberOfLinks = 1;
     return StatOf(info);
 }
 

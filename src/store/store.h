@@ -13,45 +13,59 @@ namespace lv {
 
 inline constexpr char kStoreFileName[] = "sitelist.txt";
 
-// Whether a text survives a save and a load unchanged: a line feed would split its record
-// and a 0x1A byte would end the file.
+// Whether a text survives a save and a load unchanged: a line feed would split its record,
+// a NUL would end its line and a 0x1A byte would end the file.
 bool CanStoreText(std::string_view text);
+
+// What the store file was when the program last read or wrote it.
+struct FileStamp {
+    bool known = false;
+    os::FileStat stat;  // stat.exists is false for a file that was not there
+    std::uint64_t hash = 0;
+};
 
 // The window's data-file object: what the last load or save left behind, so that the exit
 // can tell what a save would overwrite.
 class StoreFile {
 public:
-    // The store file's full path, looked up in the current directory now.
+    // The store file's full path, looked up in the current directory now: for messages.
     static std::string Path();
 
-    // The load failed on an existing file: a save would overwrite it with a partial list.
+    // The load failed: a save would overwrite the file with a partial list.
     bool LoadFailed() const { return m_loadFailed; }
     // The file held records after the end of the list, which a save would drop.
     bool HasUnreadContent() const { return m_unreadContent; }
+    // The file held a NUL in a line or began with a UTF-16 byte-order mark: a save cuts text.
+    bool HasCutText() const { return m_cutText; }
     // The file is no longer what the last load or save left: another program wrote it.
     bool ChangedOnDisk() const;
+    // The file has more names than this one, which a save would part from it.
+    bool HasOtherNames() const;
+    // Takes the file as it is now as the one a save may replace.
+    void AcceptDiskState();
+    // The last save wrote nothing: the file changed after the exit's questions.
+    bool SaveHeldBack() const { return m_heldBack; }
 
 private:
     friend void LoadStore(EntryList& entries, StoreFile& file);
     friend void SaveStore(const EntryList& entries, StoreFile& file);
 
-    struct Stamp {
-        bool known = false;
-        os::FileStat stat;
-        std::uint64_t hash = 0;
-    };
-
-    Stamp m_stamp;
+    FileStamp m_stamp;
     bool m_loadFailed = false;
     bool m_unreadContent = false;
+    bool m_cutText = false;
+    bool m_heldBack = false;
 };
 
 // Fills an empty list from the store file, creating the file empty when there is none.
-// Raises a FileError or std::bad_alloc; an existing file is never changed.
+// Raises a FileError or std::bad_alloc, and then the list is empty and the load counts as
+// failed; an existing file is never changed. Removes what killed saves left behind.
 void LoadStore(EntryList& entries, StoreFile& file);
 
-// Writes the list to a new file beside the store file and puts it in the store file's place
-// in one step. On failure the old file stays as it was and no temporary file is left.
+// Writes the list to a new file beside the store file (beside the file that its links name)
+// and puts it in the store file's place in one step. On failure the old file stays as it was
+// and no temporary file is left. Writes nothing, and says so in SaveHeldBack, when the file has
+// changed since it was last read, written or accepted.
 void SaveStore(const EntryList& entries, StoreFile& file);
 
 }  // namespace lv

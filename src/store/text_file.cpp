@@ -29,6 +29,12 @@ bool TextReader::Fill() {
         throw FileError(FileError::Cause::generic, m_path, ec);
     }
     m_hash.Update(m_buffer.data(), n);
+    if (m_first && n >= 2) {
+        const auto b0 = static_cast<unsigned char>(m_buffer[0]);
+        const auto b1 = static_cast<unsigned char>(m_buffer[1]);
+        m_cutText = (b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF);
+    }
+    m_first = m_first && n == 0;
     m_pos = 0;
     m_end = n;
     const void* sub = std::memchr(m_buffer.data(), kEndOfFile, n);
@@ -65,6 +71,7 @@ bool TextReader::ReadString(std::string& line) {
                 nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - begin) : len;
             line.append(begin, keep);
             cut = nul != nullptr;
+            m_cutText = m_cutText || cut;
         }
         took = took || len > 0 || nl != nullptr;
         m_pos += len;

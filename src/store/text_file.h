@@ -24,6 +24,9 @@ public:
     // ends and 0x1A bytes.
     bool RestHoldsContent();
     std::uint64_t Hash() const { return m_hash.Value(); }
+    // A line read so far held a NUL, or the file began with a UTF-16 byte-order mark: text
+    // that a save cannot give back.
+    bool CutText() const { return m_cutText; }
 
 private:
     bool Fill();
@@ -36,6 +39,8 @@ private:
     std::size_t m_textEnd = 0;  // m_end, or the first 0x1A in the buffer
     bool m_atEof = false;       // the file has no more bytes
     bool m_ended = false;       // a 0x1A was met: the text has ended
+    bool m_first = true;        // the next fill reads the file's first bytes
+    bool m_cutText = false;
 };
 
 class TextWriter {

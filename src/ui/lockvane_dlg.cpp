@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "resource.h"
 #include "store/collate.h"
+#include "store/file_error.h"
 #include "ui/about_dlg.h"
 #include "ui/templates.h"
 #include "ui/texts.h"
@@ -123,7 +124,12 @@ bool CLockvaneDlg::OnHelpInfo(const HelpInfo*) {
 
 int CLockvaneDlg::InsertRow(const std::string& url) {
     const int index = m_entries.InsertRow(url);
-    m_urlList.InsertString(index, url);
+    try {
+        m_urlList.InsertString(index, url);
+    } catch (...) {
+        m_entries.DeleteRow(index);  // the two lists stay in step
+        throw;
+    }
     return index;
 }
 
@@ -190,11 +196,17 @@ void CLockvaneDlg::OnEditEntry() {
     if (RefuseUnstorable()) {
         return;
     }
-    DeleteRow(m_current);
-    ForgetPairIfUnused(previous);
-    const int index = InsertRow(m_url);
+    // The new row and its pair first: if memory runs out there, the list is as it was.
+    const bool hadRow = m_current >= 0 && m_current < m_entries.GetRowCount();
+    int index = InsertRow(m_url);
     m_entries.passwords[m_url] = m_password;
     m_entries.userNames[m_url] = m_userName;
+    if (hadRow) {
+        const int old = index <= m_current ? m_current + 1 : m_current;
+        DeleteRow(old);
+        index -= old < index ? 1 : 0;
+    }
+    ForgetPairIfUnused(previous);
     SelectRow(index);
     UpdateData(false);
 }
@@ -276,17 +288,47 @@ void CLockvaneDlg::CopyTextToClipboard(const std::string& text) {
     }
 }
 
-bool CLockvaneDlg::AskBeforeSaving() {
+bool CLockvaneDlg::AskBeforeSaving(bool again) {
     const std::string path = StoreFile::Path();
-    if (m_file.HasUnreadContent() &&
-        MessageBox(Substitute(kAskDropUnread, path), kAttention, mb::kYesNo) != kIdYes) {
+    const auto ask = [&](const char* text) {
+        return MessageBox(Substitute(text, path), kAttention, mb::kYesNo) == kIdYes;
+    };
+    if (!again && m_file.HasUnreadContent() && !ask(kAskDropUnread)) {
         return false;
     }
-    if (m_file.ChangedOnDisk() &&
-        MessageBox(Substitute(kAskOverwriteChanged, path), kAttention, mb::kYesNo) != kIdYes) {
+    if (!again && m_file.HasCutText() && !ask(kAskCutText)) {
         return false;
+    }
+    if (!again && m_file.HasOtherNames() && !ask(kAskPartNames)) {
+        return false;
+    }
+    if (m_file.ChangedOnDisk()) {
+        if (!ask(kAskOverwriteChanged)) {
+            return false;
+        }
+        m_file.AcceptDiskState();
     }
     return true;
+}
+
+CLockvaneDlg::SaveOutcome CLockvaneDlg::Save() {
+    if (!m_saveFailed) {
+        m_saveFailed = true;  // until the save gets through; the guard reports its failure
+        SaveStore(m_entries, m_file);
+        m_saveFailed = false;
+        return m_file.SaveHeldBack() ? SaveOutcome::heldBack : SaveOutcome::saved;
+    }
+    try {
+        SaveStore(m_entries, m_file);
+    } catch (const FileError& e) {
+        // Failed twice: a save that cannot succeed must not trap the user in the window.
+        AfxMessageBox(e.what(), mb::kIconStop);
+        return MessageBox(kAskCloseUnsaved, kAttention, mb::kYesNo) == kIdYes
+                   ? SaveOutcome::closeUnsaved
+                   : SaveOutcome::keepOpen;
+    }
+    m_saveFailed = false;
+    return m_file.SaveHeldBack() ? SaveOutcome::heldBack : SaveOutcome::saved;
 }
 
 void CLockvaneDlg::OnExit() {
@@ -295,11 +337,21 @@ void CLockvaneDlg::OnExit() {
         CDialog::OnCancel();
         return;
     }
-    if (!AskBeforeSaving()) {
-        return;
+    for (bool again = false;; again = true) {
+        if (!AskBeforeSaving(again)) {
+            return;
+        }
+        switch (Save()) {
+            case SaveOutcome::heldBack:
+                continue;  // another copy saved after the questions: ask once more
+            case SaveOutcome::keepOpen:
+                return;
+            case SaveOutcome::saved:
+            case SaveOutcome::closeUnsaved:
+                CDialog::OnCancel();
+                return;
+        }
     }
-    SaveStore(m_entries, m_file);
-    CDialog::OnCancel();
 }
 
 void CLockvaneDlg::OnShowPassword() {

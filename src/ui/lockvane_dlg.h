@@ -70,7 +70,10 @@ private:
     // Refuses, with a box, values that the store file could not keep.
     bool RefuseUnstorable();
     void UpdatePasswordMask();
-    bool AskBeforeSaving();
+    // again: after a save held back, only whether to overwrite what another copy wrote.
+    bool AskBeforeSaving(bool again);
+    enum class SaveOutcome { saved, heldBack, closeUnsaved, keepOpen };
+    SaveOutcome Save();
 
     IconHandle m_hIcon;
     CListBox m_urlList;
@@ -82,6 +85,7 @@ private:
     EntryRows m_rows{m_entries};
     int m_current = 0;
     bool m_showPassword = false;
+    bool m_saveFailed = false;  // the last exit's save failed
 };
 
 }  // namespace lv

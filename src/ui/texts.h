@@ -29,8 +29,8 @@ inline constexpr char kDeleteRefused[] =
 
 // Texts of our own, where the program protects what the file holds.
 inline constexpr char kUnstorableText[] =
-    "The %1 cannot hold a line break or a Ctrl+Z character (0x1A): sitelist.txt could not keep "
-    "it. Nothing was changed.";
+    "The %1 cannot hold a line break, a NUL character or a Ctrl+Z character (0x1A): sitelist.txt "
+    "could not keep it. Nothing was changed.";
 inline constexpr char kLoadFailedAtExit[] =
     "%1 could not be read when the program started, so it is left as it was. The changes "
     "made since then are not saved.";
@@ -40,6 +40,17 @@ inline constexpr char kAskDropUnread[] =
 inline constexpr char kAskOverwriteChanged[] =
     "%1 has changed on disk since it was loaded, perhaps by another copy of the program. Saving "
     "now replaces those changes with this list.\n\nSave anyway?";
+
+// Texts of our own, where the save keeps the file whole wherever it is kept.
+inline constexpr char kAskCutText[] =
+    "%1 holds a NUL character, or begins with the byte-order mark of a file saved as Unicode. "
+    "This program cannot keep such text: saving now cuts the lines that hold it.\n\nSave anyway?";
+inline constexpr char kAskPartNames[] =
+    "%1 has more than one name (a hard link). Saving writes the new list under this name only; "
+    "the file's other names keep the old list.\n\nSave anyway?";
+inline constexpr char kAskCloseUnsaved[] =
+    "The list could not be saved again. Close the program without saving? The changes made "
+    "since the last save are lost.";
 
 inline constexpr char kShowPasswordText[] = "Sho&w password";
 

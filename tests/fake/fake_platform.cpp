@@ -57,6 +57,9 @@ void FakeHost::SetMasked(int id, bool on) { masked[id] = on; }
 
 void FakeHost::ListInsert(int, int index, std::string_view text) {
     m_platform.log.push_back("ListInsert " + std::to_string(index));
+    if (runOutOfMemoryInserting) {
+        throw std::bad_alloc();
+    }
     rows.insert(rows.begin() + index, std::string(text));
     if (curSel >= index) {
         ++curSel;

@@ -65,8 +65,9 @@ public:
     bool ended = false;
     std::intptr_t result = 0;
     std::map<int, std::string> texts;
-    int runOutOfMemoryReading = 0;  // a field whose read throws std::bad_alloc
-    std::map<int, int> writes;      // SetItemText calls per field
+    int runOutOfMemoryReading = 0;         // a field whose read throws std::bad_alloc
+    bool runOutOfMemoryInserting = false;  // a row's insert into the list throws it
+    std::map<int, int> writes;             // SetItemText calls per field
     std::map<int, bool> masked;
     std::map<int, bool> checked;
     std::vector<std::string> rows;

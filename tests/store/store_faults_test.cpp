@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "store/file_error.h"
+#include "store/os_file.h"
 #include "store/store.h"
 #include "support/temp_dir.h"
 
@@ -179,6 +180,25 @@ TEST_F(FaultTest, AFileHeldByAnotherProcessIsNeitherReadNorReplaced) {
     AddRows(list, 1, "new");
     SaveStore(list, file);
     EXPECT_EQ(test::ReadBytes(store).substr(0, kOldBytes.size()), kOldBytes);
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+}
+
+TEST_F(FaultTest, ATemporaryFileThatARunningCopyIsWritingIsLeftAlone) {
+    test::WriteBytes(dir.File(kStoreFileName), kOldBytes);
+    const std::string temp = std::string(kStoreFileName) + os::kTempMarker + "k3y5ofl1v3";
+    test::WriteBytes(dir.File(temp), "being written\r\n");
+    {
+        Holder saving(dir.File(temp));
+        ASSERT_TRUE(saving.Holding());
+        EntryList list;
+        StoreFile file;
+        LoadStore(list, file);
+        EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{kStoreFileName, temp}));
+    }
+    // Killed: nothing holds it any more, and the next start removes it.
+    EntryList list;
+    StoreFile file;
+    LoadStore(list, file);
     EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
 }
 

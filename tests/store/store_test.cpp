@@ -91,7 +91,14 @@ TEST_F(StoreTest, ChangedOnDiskSeesAnotherWriterButNotATouch) {
     fs::last_write_time(StorePath(), fs::last_write_time(StorePath()) + std::chrono::seconds(9));
     EXPECT_TRUE(file.ChangedOnDisk());
 
+    SaveStore(list, file);  // not over another's writing unless the user accepted it
+    EXPECT_TRUE(file.SaveHeldBack());
+    EXPECT_EQ(test::ReadBytes(StorePath()), "a\r\nu\r\nq\r\n");
+    file.AcceptDiskState();
+    EXPECT_FALSE(file.ChangedOnDisk());
     SaveStore(list, file);  // a save makes its own bytes the reference
+    EXPECT_FALSE(file.SaveHeldBack());
+    EXPECT_EQ(test::ReadBytes(StorePath()), "a\r\nu\r\np\r\n");
     EXPECT_FALSE(file.ChangedOnDisk());
     fs::remove(StorePath());
     EXPECT_TRUE(file.ChangedOnDisk());

@@ -74,7 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"AddLineFeedInUrl", kIdOk, "x.com\nevil", "u", "p", Unstorable("URL")},
         Refusal{"AddLineFeedInUserName", kIdOk, "x.com", "u\n", "p", Unstorable("User Name")},
         Refusal{"EditSubInPassword", IDC_EDIT_ENTRY, "c.org note", "u", "p\x1A",
-                Unstorable("Password")}),
+                Unstorable("Password")},
+        Refusal{"AddNulInPassword", kIdOk, "x.com", "u", std::string("p\0q", 3),
+                Unstorable("Password")},
+        Refusal{"EditNulInUrl", IDC_EDIT_ENTRY, std::string("c.org\0note", 10), "u", "p",
+                Unstorable("URL")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AddDefaults {
@@ -170,6 +174,35 @@ TEST_F(EntryCommandsTest, EditReplacesTheSelectedEntryByTheFields) {
         EXPECT_EQ(Pair(w, "z.com"), (std::pair<std::string, std::string>{"", kPasswordHint}));
         EXPECT_FALSE(Dlg(w).Entries().passwords.Contains("a.com"));
         EXPECT_EQ(Fields(w), (std::vector<std::string>{"z.com", "", kPasswordHint}));
+    });
+}
+
+TEST_F(EntryCommandsTest, EditPutsTheNewRowInPlaceBeforeItRemovesTheOldOne) {
+    RunWith(1, [&](FakeHost& w) {
+        w.Type(IDC_URL, "0first.com");  // sorts before the edited row
+        w.Click(IDC_EDIT_ENTRY);
+        EXPECT_EQ(w.rows, (Rows{"0first.com", "a.com", "c.org note"}));
+        EXPECT_EQ(w.curSel, 0);
+        EXPECT_EQ(Dlg(w).Current(), 0);
+        EXPECT_EQ(Pair(w, "0first.com"), (std::pair<std::string, std::string>{"lu", "lp"}));
+
+        w.Type(IDC_URL, "zz.org");  // and after it
+        w.Click(IDC_EDIT_ENTRY);
+        EXPECT_EQ(w.rows, (Rows{"a.com", "c.org note", "zz.org"}));
+        EXPECT_EQ(w.curSel, 2);
+        EXPECT_EQ(Dlg(w).Current(), 2);
+        EXPECT_FALSE(Dlg(w).Entries().passwords.Contains("0first.com"));
+
+        // Memory runs out while the new row goes in: the old entry is still there.
+        w.runOutOfMemoryInserting = true;
+        w.Type(IDC_URL, "b.com");
+        w.Click(IDC_EDIT_ENTRY);
+        w.runOutOfMemoryInserting = false;
+        EXPECT_EQ(fake.boxes, (std::vector<Box>{{"Out of memory.", "sitelist",
+                                                 mb::kIconExclamation | mb::kSystemModal, true}}));
+        EXPECT_EQ(w.rows, (Rows{"a.com", "c.org note", "zz.org"}));
+        EXPECT_EQ(Pair(w, "zz.org"), (std::pair<std::string, std::string>{"lu", "lp"}));
+        EXPECT_EQ(Dlg(w).Current(), 2);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "store/file_error.h"
 #include "store/os_file.h"
+#include "store/os_seam.h"
 #include "window_fixture.h"
 
 namespace lv::test {
@@ -109,6 +110,93 @@ TEST_P(AskTest, RecordsPastTheEndOfTheListAreDroppedOnlyWhenTheUserSaysYes) {
     EXPECT_EQ(StoreBytes(), c.saved ? std::string(kOld) : file);
 }
 
+TEST_P(AskTest, TextThatTheSaveWouldCutIsDroppedOnlyWhenTheUserSaysYes) {
+    const AskCase& c = GetParam();
+    const std::string file("a.com\r\nau\r\nap\0after the NUL\r\n", 30);
+    WriteStore(file);
+    fake.answers = {c.answer};
+    Run([&](FakeHost& w) {
+        w.Click(kIdCancel);
+        EXPECT_EQ(w.ended, c.saved);
+        EXPECT_EQ(fake.boxes,
+                  (std::vector<Box>{{WithPath(kAskCutText), kAttention, mb::kYesNo, false}}));
+    });
+    EXPECT_EQ(StoreBytes(), c.saved ? std::string(kOld) : file);
+}
+
+TEST_P(AskTest, AFileWithAnotherNameIsPartedFromItOnlyWhenTheUserSaysYes) {
+    const AskCase& c = GetParam();
+    WriteStore(kOld);
+    std::error_code ec;
+    std::filesystem::create_hard_link(dir.File(kStoreFileName), dir.File("copy.txt"), ec);
+    if (ec) {
+        GTEST_SKIP() << "no hard links here: " << ec.message();
+    }
+    fake.answers = {c.answer};
+    Run([&](FakeHost& w) {
+        AddB(w);
+        w.Click(kIdCancel);
+        EXPECT_EQ(w.ended, c.saved);
+        EXPECT_EQ(fake.boxes,
+                  (std::vector<Box>{{WithPath(kAskPartNames), kAttention, mb::kYesNo, false}}));
+    });
+    EXPECT_EQ(StoreBytes(), c.saved ? kWithAdded : kOld);
+    EXPECT_EQ(ReadBytes(dir.File("copy.txt")), kOld);
+}
+
+// Another copy saves after the exit's questions and before the replace: the exit asks again.
+TEST_P(AskTest, AFileReplacedDuringTheSaveIsOverwrittenOnlyWhenTheUserSaysYes) {
+    const AskCase& c = GetParam();
+    const std::string other = "written.by.another.copy\r\nu\r\np\r\n";
+    WriteStore(kOld);
+    fake.answers = {c.answer};
+    Run([&](FakeHost& w) {
+        AddB(w);
+        os::seam::Reset();
+        os::seam::BeforeCall(os::seam::Call::open, 1, [&] {
+            WriteBytes(dir.File("other.txt"), other);
+            std::filesystem::rename(dir.File("other.txt"), dir.File(kStoreFileName));
+        });
+        w.Click(kIdCancel);
+        os::seam::Reset();
+        EXPECT_EQ(w.ended, c.saved);
+        EXPECT_EQ(
+            fake.boxes,
+            (std::vector<Box>{{WithPath(kAskOverwriteChanged), kAttention, mb::kYesNo, false}}));
+    });
+    EXPECT_EQ(StoreBytes(), c.saved ? std::string(kWithAdded) : other);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        EXPECT_EQ(entry.path().filename(), kStoreFileName);
+    }
+}
+
+TEST_P(AskTest, ASecondFailedSaveOffersToCloseWithoutSaving) {
+    const AskCase& c = GetParam();
+    WriteStore(kOld);
+    fake.answers = {c.answer};
+    Run([&](FakeHost& w) {
+        AddB(w);
+        os::File held = Hold();  // a save that cannot get through
+        const std::string failed =
+            FileError(FileError::Cause::sharingViolation, StoreFile::Path()).what();
+        const Box failure{failed, "sitelist", mb::kIconStop, true};
+        w.Click(kIdCancel);
+        EXPECT_FALSE(w.ended);
+        EXPECT_EQ(fake.boxes, std::vector<Box>{failure});
+        w.Click(kIdCancel);
+        EXPECT_EQ(w.ended, c.saved);  // here: closed without saving
+        EXPECT_EQ(fake.boxes,
+                  (std::vector<Box>{
+                      failure, failure, {kAskCloseUnsaved, kAttention, mb::kYesNo, false}}));
+        if (!c.saved) {
+            held = os::File();  // the next exit gets through
+            w.Click(kIdCancel);
+            EXPECT_TRUE(w.ended);
+        }
+    });
+    EXPECT_EQ(StoreBytes(), c.saved ? std::string(kOld) : std::string(kWithAdded));
+}
+
 INSTANTIATE_TEST_SUITE_P(Answers, AskTest,
                          ::testing::Values(AskCase{"Yes", kIdYes, true},
                                            AskCase{"No", kIdNo, false}),
@@ -132,6 +220,23 @@ TEST_F(ExitTest, AFailedLoadIsReportedAndTheExitNeverOverwritesTheFile) {
     }
     EXPECT_EQ(StoreBytes(), kOld);
 }
+
+#ifndef _WIN32
+TEST_F(ExitTest, ADanglingLinkIsAFailedLoadAndNoFileAppears) {
+    std::filesystem::create_symlink("NotMounted/sitelist.txt", dir.File(kStoreFileName));
+    Run([&](FakeHost& w) {
+        const std::string unknown = FileError(FileError::Cause::generic, StoreFile::Path()).what();
+        EXPECT_EQ(fake.boxes, (std::vector<Box>{{unknown, "sitelist", mb::kIconStop, true}}));
+        AddB(w);
+        fake.boxes.clear();
+        w.Click(kIdCancel);
+        EXPECT_TRUE(w.ended);
+        EXPECT_EQ(fake.boxes, (std::vector<Box>{Attention(WithPath(kLoadFailedAtExit))}));
+    });
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File(kStoreFileName)));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("NotMounted")));
+}
+#endif
 
 }  // namespace
 }  // namespace lv::test

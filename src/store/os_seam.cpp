@@ -1,0 +1,72 @@
+#include "store/os_seam.h"
+
+#include <array>
+
+namespace lv::os::seam {
+namespace {
+
+struct Plan {
+    int nth = 0;  // 0: none
+    std::error_code ec;
+    std::function<void()> action;
+};
+
+struct State {
+    bool active = false;  // nothing is counted or recorded until a test asks
+    std::array<int, static_cast<std::size_t>(Call::count)> uses{};
+    std::vector<Plan> plans[static_cast<std::size_t>(Call::count)];
+    std::vector<Call> calls;
+};
+
+State& Get() {
+    static State state;
+    return state;
+}
+
+}  // namespace
+
+void FailAt(Call call, int nth, std::error_code ec) {
+    State& s = Get();
+    s.active = true;
+    s.plans[static_cast<std::size_t>(call)].push_back({nth, ec, {}});
+}
+
+void BeforeCall(Call call, int nth, std::function<void()> action) {
+    State& s = Get();
+    s.active = true;
+    s.plans[static_cast<std::size_t>(call)].push_back({nth, {}, std::move(action)});
+}
+
+void Reset() {
+    State& s = Get();
+    s = State{};
+    s.active = true;
+}
+
+const std::vector<Call>& Calls() { return Get().calls; }
+
+bool Fails(Call call, std::error_code& ec) {
+    State& s = Get();
+    if (!s.active) {
+        return false;
+    }
+    const auto i = static_cast<std::size_t>(call);
+    const int use = ++s.uses[i];
+    s.calls.push_back(call);
+    bool fails = false;
+    for (Plan& plan : s.plans[i]) {
+        if (plan.nth != use) {
+            continue;
+        }
+        if (plan.action) {
+            auto action = plan.action;  // it may call os:: functions itself
+            action();
+        } else {
+            ec = plan.ec;
+            fails = true;
+        }
+    }
+    return fails;
+}
+
+}  // namespace lv::os::seam

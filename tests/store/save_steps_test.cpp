@@ -1,0 +1,266 @@
+// Every step of a save told to fail through the os seam, and the order of the steps.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "store/file_error.h"
+#include "store/os_file.h"
+#include "store/os_seam.h"
+#include "store/store.h"
+#include "support/temp_dir.h"
+
+namespace lv {
+namespace {
+namespace fs = std::filesystem;
+using os::seam::Call;
+
+const std::string kOldBytes = "a.com\r\nann\r\npa\r\nb.com old\r\nbob\r\npb\r\n";
+
+std::set<std::string> NamesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+std::string Text(FileError::Cause cause) { return FileError(cause, StoreFile::Path()).what(); }
+
+class SaveStepsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Collator::SetDefault(Collator::CaseFoldedBytes());
+        test::WriteBytes(dir.File(kStoreFileName), kOldBytes);
+        LoadStore(list, file);
+        // Several buffers' worth, so that the save writes more than once.
+        for (int i = 0; i < 4000; ++i) {
+            const std::string url = "https://site-" + std::to_string(i) + ".example.com/login";
+            list.InsertRow(url);
+            list.userNames[url] = "user" + std::to_string(i);
+            list.passwords[url] = "pw" + std::to_string(i);
+        }
+    }
+    void TearDown() override { os::seam::Reset(); }
+
+    int CountOf(Call call) const {
+        const auto& calls = os::seam::Calls();
+        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+    }
+
+    test::TempDir dir;
+    EntryList list;
+    StoreFile file;
+};
+
+struct Step {
+    Call call;
+    int nth;  // 0: each use in turn
+    std::errc error;
+    FileError::Cause shown;
+};
+
+TEST_F(SaveStepsTest, AFailureAtAnyStepLeavesTheOldFileWholeAndNoTemporaryFile) {
+    os::seam::Reset();
+    SaveStore(list, file);  // a dry run counts the writes
+    const int writes = CountOf(Call::write);
+    ASSERT_GE(writes, 3);
+    test::WriteBytes(dir.File(kStoreFileName), kOldBytes);
+    file.AcceptDiskState();
+
+    const Step steps[] = {
+        {Call::create, 1, std::errc::no_space_on_device, FileError::Cause::diskFull},
+        {Call::create, 1, std::errc::permission_denied, FileError::Cause::accessDenied},
+        {Call::keepAccess, 1, std::errc::operation_not_permitted, FileError::Cause::accessDenied},
+        {Call::write, 0, std::errc::no_space_on_device, FileError::Cause::diskFull},
+        {Call::write, 0, std::errc::io_error, FileError::Cause::diskFull},
+        {Call::sync, 1, std::errc::io_error, FileError::Cause::diskFull},
+        {Call::close, 1, std::errc::no_space_on_device, FileError::Cause::diskFull},
+        {Call::replace, 1, std::errc::permission_denied, FileError::Cause::accessDenied},
+        {Call::replace, 1, std::errc::device_or_resource_busy, FileError::Cause::sharingViolation},
+        {Call::replace, 1, std::errc::io_error, FileError::Cause::generic},
+    };
+    for (const Step& step : steps) {
+        const int last = step.nth == 0 ? writes : step.nth;
+        for (int nth = step.nth == 0 ? 1 : step.nth; nth <= last; ++nth) {
+            SCOPED_TRACE("call " + std::to_string(static_cast<int>(step.call)) + " use " +
+                         std::to_string(nth) + ": " + std::make_error_code(step.error).message());
+            os::seam::Reset();
+            os::seam::FailAt(step.call, nth, std::make_error_code(step.error));
+            try {
+                SaveStore(list, file);
+                ADD_FAILURE() << "the save went through";
+            } catch (const FileError& e) {
+                EXPECT_EQ(std::string(e.what()), Text(step.shown));
+            }
+            EXPECT_EQ(test::ReadBytes(dir.File(kStoreFileName)), kOldBytes);
+            EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+            EXPECT_FALSE(file.ChangedOnDisk());
+        }
+    }
+
+    // Nothing of the failures stays in the way of the next save.
+    os::seam::Reset();
+    SaveStore(list, file);
+    EXPECT_FALSE(file.SaveHeldBack());
+    EXPECT_NE(test::ReadBytes(dir.File(kStoreFileName)), kOldBytes);
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+}
+
+TEST_F(SaveStepsTest, AFolderSyncThatFailsIsReportedWithTheNewFileInPlace) {
+    os::seam::Reset();
+    os::seam::FailAt(Call::dirSync, 1, std::make_error_code(std::errc::io_error));
+    try {
+        SaveStore(list, file);
+        ADD_FAILURE() << "a failed folder sync was not reported";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), Text(FileError::Cause::generic));
+    }
+    EntryList again;
+    StoreFile againFile;
+    LoadStore(again, againFile);
+    EXPECT_EQ(again.GetRowCount(), list.GetRowCount());
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+    EXPECT_FALSE(file.ChangedOnDisk());  // what is there is this list: the next exit retries
+}
+
+TEST_F(SaveStepsTest, DataThenSyncThenCloseThenReplaceThenFolderSync) {
+    os::seam::Reset();
+    SaveStore(list, file);
+    const auto& calls = os::seam::Calls();
+    const auto at = [&](Call call) {
+        return std::find(calls.begin(), calls.end(), call) - calls.begin();
+    };
+    const auto lastWrite = calls.rend() - std::find(calls.rbegin(), calls.rend(), Call::write) - 1;
+    ASSERT_LT(at(Call::write), static_cast<std::ptrdiff_t>(calls.size()));
+    EXPECT_LT(at(Call::create), at(Call::write));
+    EXPECT_LT(lastWrite, at(Call::sync));
+    EXPECT_LT(at(Call::sync), at(Call::close));
+    EXPECT_LT(at(Call::close), at(Call::replace));
+    EXPECT_LT(at(Call::replace), at(Call::dirSync));
+    EXPECT_EQ(CountOf(Call::replace), 1);
+    EXPECT_EQ(CountOf(Call::dirSync), 1);
+}
+
+// Another copy replaces the file after the exit's questions: the save writes nothing.
+TEST_F(SaveStepsTest, AFileReplacedAfterTheQuestionsHoldsTheSaveBack) {
+    const std::string other = "other.copy\r\nu\r\np\r\n";
+    const auto replaceFile = [&] {
+        test::WriteBytes(dir.File("other.txt"), other);
+        fs::rename(dir.File("other.txt"), dir.File(kStoreFileName));
+    };
+    std::vector<std::pair<Call, int>> moments = {{Call::open, 1}};
+#ifndef _WIN32
+    moments.push_back({Call::close, 1});  // while the old file is held: Windows refuses that
+#endif
+    for (const auto& [call, nth] : moments) {
+        SCOPED_TRACE("before call " + std::to_string(static_cast<int>(call)));
+        test::WriteBytes(dir.File(kStoreFileName), kOldBytes);
+        file.AcceptDiskState();
+        os::seam::Reset();
+        os::seam::BeforeCall(call, nth, replaceFile);
+        SaveStore(list, file);
+        EXPECT_TRUE(file.SaveHeldBack());
+        EXPECT_EQ(test::ReadBytes(dir.File(kStoreFileName)), other);
+        EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+        EXPECT_TRUE(file.ChangedOnDisk());
+    }
+}
+
+#ifndef _WIN32
+// Another copy starts between the close of the new file and the replace: it leaves it alone.
+TEST_F(SaveStepsTest, ANewFileStaysLockedUntilItIsInPlace) {
+    os::seam::Reset();
+    os::seam::BeforeCall(Call::replace, 1,
+                         [&] { os::RemoveStaleTemps(dir.File(kStoreFileName).string()); });
+    SaveStore(list, file);
+    EntryList again;
+    StoreFile againFile;
+    LoadStore(again, againFile);
+    EXPECT_EQ(again.GetRowCount(), list.GetRowCount());
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+}
+#endif
+
+struct LoadFault {
+    const char* name;
+    std::string bytes;  // the file, if any
+    Call call;
+    int nth;
+};
+
+class LoadFaultTest : public ::testing::TestWithParam<LoadFault> {
+protected:
+    void SetUp() override { Collator::SetDefault(Collator::CaseFoldedBytes()); }
+    void TearDown() override { os::seam::Reset(); }
+    test::TempDir dir;
+};
+
+TEST_P(LoadFaultTest, AnyFailureIsAFailedLoadWithNoRows) {
+    const LoadFault& c = GetParam();
+    if (!c.bytes.empty()) {
+        test::WriteBytes(dir.File(kStoreFileName), c.bytes);
+    }
+    os::seam::Reset();
+    os::seam::FailAt(c.call, c.nth, std::make_error_code(std::errc::io_error));
+    EntryList list;
+    StoreFile file;
+    EXPECT_THROW(LoadStore(list, file), FileError);
+    EXPECT_TRUE(file.LoadFailed());
+    EXPECT_EQ(list.GetRowCount(), 0);
+    if (!c.bytes.empty()) {
+        EXPECT_EQ(test::ReadBytes(dir.File(kStoreFileName)), c.bytes);
+    }
+}
+
+std::string PastTheEnd() {
+    // The rest after the empty line needs a read of its own.
+    return "a\r\nu\r\np\r\n\r\n" + std::string(200000, 'x');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LoadFaultTest,
+    ::testing::Values(LoadFault{"OpeningAnExistingFile", kOldBytes, Call::open, 1},
+                      LoadFault{"CreatingAMissingFile", "", Call::create, 1},
+                      LoadFault{"TheFirstRead", kOldBytes, Call::read, 1},
+                      LoadFault{"AReadAfterTheEndOfTheList", PastTheEnd(), Call::read, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+class NoLocksTest : public ::testing::TestWithParam<std::errc> {
+protected:
+    void SetUp() override { Collator::SetDefault(Collator::CaseFoldedBytes()); }
+    void TearDown() override { os::seam::Reset(); }
+    test::TempDir dir;
+};
+
+// NFS without a lock service, some FUSE mounts: no lock at all is not a file held elsewhere.
+TEST_P(NoLocksTest, AFileSystemWithoutLocksLoadsAndSaves) {
+    test::WriteBytes(dir.File(kStoreFileName), kOldBytes);
+    os::seam::Reset();
+    for (int nth = 1; nth <= 10; ++nth) {
+        os::seam::FailAt(Call::lock, nth, std::make_error_code(GetParam()));
+    }
+    EntryList list;
+    StoreFile file;
+    LoadStore(list, file);
+    EXPECT_FALSE(file.LoadFailed());
+    ASSERT_EQ(list.GetRowCount(), 2);
+    list.InsertRow("c.com");
+    SaveStore(list, file);
+    EXPECT_EQ(test::ReadBytes(dir.File(kStoreFileName)), kOldBytes + "c.com\r\n\r\n\r\n");
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, NoLocksTest,
+                         ::testing::Values(std::errc::no_lock_available,
+                                           std::errc::operation_not_supported,
+                                           std::errc::function_not_supported));
+#endif
+
+}  // namespace
+}  // namespace lv
