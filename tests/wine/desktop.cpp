@@ -11,6 +11,9 @@
 
 #include "platform/win32/handles.h"
 
+// After windows.h, which handles.h brings.
+#include <tlhelp32.h>
+
 namespace lv::e2e {
 namespace {
 
@@ -51,6 +54,9 @@ std::string ShellQuote(const std::string& arg) {
     return out + "'";
 }
 
+void CloseFind(HANDLE search) { FindClose(search); }
+using UniqueFind = win32::Unique<HANDLE, CloseFind>;
+
 std::string UniqueName() {
     static std::atomic<unsigned> counter{0};
     return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
@@ -68,13 +74,6 @@ std::string Send(HWND window) {
         SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
     text.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
     return text;
-}
-
-void Copy(const std::string& from, const std::string& to) {
-    if (!CopyFileA(WinPath(from).c_str(), WinPath(to).c_str(), FALSE)) {
-        throw std::runtime_error("cannot copy " + from + " to " + to + ": error " +
-                                 std::to_string(GetLastError()));
-    }
 }
 
 }  // namespace
@@ -104,6 +103,40 @@ std::string ReadFile(const std::string& unixPath) {
 void WriteFile(const std::string& unixPath, const std::string& content) {
     std::ofstream out(WinPath(unixPath), std::ios::binary | std::ios::trunc);
     out << content;
+}
+
+std::vector<std::string> Lines(const std::string& unixPath) {
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile(unixPath));
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void CopyTo(const std::string& from, const std::string& to) {
+    if (!CopyFileA(WinPath(from).c_str(), WinPath(to).c_str(), FALSE)) {
+        throw std::runtime_error("cannot copy " + from + " to " + to + ": error " +
+                                 std::to_string(GetLastError()));
+    }
+}
+
+std::vector<std::string> Entries(const std::string& unixDir) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found{};
+    const HANDLE first = FindFirstFileA((WinPath(unixDir) + "\\*").c_str(), &found);
+    if (first == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    UniqueFind search(first);
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    } while (FindNextFileA(search.Get(), &found));
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 int RunUnix(const std::vector<std::string>& argv) {
@@ -393,13 +426,44 @@ void Screenshot(HWND window, const std::string& name) {
              ResultsDir() + "/" + name + ".png"});
 }
 
-Sitelist::Sitelist(const std::string& name) : m_dir(WorkDir() + "/" + name + "-" + UniqueName()) {
+Sitelist::Sitelist(const std::string& name)
+    : m_dir(WorkDir() + "/" + name + "-" + UniqueName()), m_current(m_dir) {
     CreateDirectoryA(WinPath(m_dir).c_str(), nullptr);
-    Copy(SitelistExe(), m_dir + "/sitelist.exe");
-    Copy(HelpersDir() + "/explorer.exe", m_dir + "/explorer.exe");
+    CopyTo(SitelistExe(), m_dir + "/sitelist.exe");
+    CopyTo(HelpersDir() + "/explorer.exe", m_dir + "/explorer.exe");
 }
 
+namespace {
+
+// The processes that parent started, by id and program name.
+std::vector<std::pair<DWORD, std::string>> ChildrenOf(DWORD parent) {
+    std::vector<std::pair<DWORD, std::string>> children;
+    win32::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (snapshot.Get() == INVALID_HANDLE_VALUE) {
+        snapshot.Release();
+        return children;
+    }
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot.Get(), &entry); more;
+         more = Process32Next(snapshot.Get(), &entry)) {
+        if (entry.th32ParentProcessID == parent && entry.th32ProcessID != parent) {
+            children.emplace_back(entry.th32ProcessID, entry.szExeFile);
+        }
+    }
+    return children;
+}
+
+}  // namespace
+
 Sitelist::~Sitelist() {
+    // A system program that a test made it start goes too: its window would take the focus.
+    for (const auto& [pid, name] : ChildrenOf(m_process.dwProcessId)) {
+        win32::UniqueHandle child(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+        if (child) {
+            TerminateProcess(child.Get(), 1);
+        }
+    }
     if (Running()) {
         TerminateProcess(m_process.hProcess, 1);
         WaitForSingleObject(m_process.hProcess, 5000);
@@ -409,16 +473,21 @@ Sitelist::~Sitelist() {
 }
 
 void Sitelist::AddHelpViewer(bool working) {
-    Copy(HelpersDir() + (working ? "/winhlp32.exe" : "/explorer.exe"), m_dir + "/winhlp32.exe");
+    CopyTo(HelpersDir() + (working ? "/winhlp32.exe" : "/explorer.exe"), m_dir + "/winhlp32.exe");
 }
 
-std::vector<std::string> Sitelist::Started() const {
-    std::vector<std::string> lines;
-    std::istringstream in(ReadFile(m_dir + "/started.txt"));
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
+void Sitelist::RemoveRecorder() { DeleteFileA(WinPath(m_dir + "/explorer.exe").c_str()); }
+
+std::vector<std::string> Sitelist::Started() const { return Lines(m_dir + "/started.txt"); }
+
+std::vector<std::string> Sitelist::StartedIn() const { return Lines(m_dir + "/current.txt"); }
+
+std::vector<std::string> Sitelist::Children() const {
+    std::vector<std::string> names;
+    for (const auto& child : ChildrenOf(m_process.dwProcessId)) {
+        names.push_back(child.second);
     }
-    return lines;
+    return names;
 }
 
 bool Sitelist::WaitStarted(std::size_t count) const {
@@ -431,7 +500,7 @@ bool Sitelist::Start() {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        WinPath(m_dir).c_str(), &startup, &m_process)) {
+                        WinPath(m_current).c_str(), &startup, &m_process)) {
         std::fprintf(stderr, "cannot start %s: error %lu\n", command.c_str(), GetLastError());
         return false;
     }

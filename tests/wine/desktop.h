@@ -23,6 +23,11 @@ std::string WinPath(const std::string& unixPath);
 
 std::string ReadFile(const std::string& unixPath);
 void WriteFile(const std::string& unixPath, const std::string& content);
+// A text file's lines; none when it does not exist.
+std::vector<std::string> Lines(const std::string& unixPath);
+void CopyTo(const std::string& fromUnixPath, const std::string& toUnixPath);
+// The names in a directory as Windows programs see them, hidden ones too, in sorted order.
+std::vector<std::string> Entries(const std::string& unixDir);
 
 // Runs a Unix program to its end; its exit status.
 int RunUnix(const std::vector<std::string>& argv);
@@ -80,7 +85,8 @@ std::string XClipboardText();
 // The whole screen, cut to a window, as a PNG in the results directory.
 void Screenshot(HWND window, const std::string& name);
 
-// One copy of sitelist.exe in a fresh directory with a recording explorer.exe beside it.
+// One copy of sitelist.exe in a fresh directory with a recording explorer.exe beside it. It
+// runs in that directory too, unless the test gives it another current directory.
 class Sitelist {
 public:
     explicit Sitelist(const std::string& name);
@@ -89,13 +95,21 @@ public:
     Sitelist& operator=(const Sitelist&) = delete;
 
     std::string Dir() const { return m_dir; }
-    std::string StorePath() const { return m_dir + "/sitelist.txt"; }
+    // Where it runs and keeps sitelist.txt; the change counts from the next Start.
+    std::string CurrentDir() const { return m_current; }
+    void SetCurrentDir(const std::string& unixDir) { m_current = unixDir; }
+    std::string StorePath() const { return m_current + "/sitelist.txt"; }
     void WriteStore(const std::string& content) { WriteFile(StorePath(), content); }
     std::string Store() const { return ReadFile(StorePath()); }
     // A help viewer beside the exe: one that takes requests, or one that cannot.
     void AddHelpViewer(bool working);
-    // The command lines that were started, one a line.
+    // No explorer.exe beside the exe: a start finds the system's.
+    void RemoveRecorder();
+    // The command lines that were started, one a line, and the current directory of each.
     std::vector<std::string> Started() const;
+    std::vector<std::string> StartedIn() const;
+    // The names of the programs that it started and that still run.
+    std::vector<std::string> Children() const;
     bool WaitStarted(std::size_t count) const;
 
     // Starts it and waits for its window; false when none came.
@@ -109,6 +123,7 @@ public:
 
 private:
     std::string m_dir;
+    std::string m_current;
     PROCESS_INFORMATION m_process{};
     HWND m_main = nullptr;
 };

@@ -22,6 +22,8 @@ pids=()
 source "$root/scripts/xdisplay.sh"
 cleanup() {
   WINEPREFIX="$tmp/prefix" "$wineserver" -k 2>/dev/null || true
+  # A small disk that a test mounted and could not unmount, before its files go.
+  findmnt -rn -o TARGET | grep "^$tmp/" | sort -r | xargs -r umount -l || true
   for pid in "${pids[@]}" "${lv_x_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$tmp"
 }

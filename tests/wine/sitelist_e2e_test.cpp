@@ -305,6 +305,58 @@ TEST_F(SitelistTest, ClipboardHeldByAnotherProgramGivesErrorOpenAfterTheStart) {
     EXPECT_EQ(App().Started()[0], "explorer Type");
 }
 
+// sitelist.txt in a directory of its own, the current one, with a planted explorer.exe that
+// records like the one beside the exe.
+class ProcessStartTest : public SitelistTest {
+protected:
+    void SetUp() override {
+        SitelistTest::SetUp();
+        m_here = App().Dir() + "-here";
+        ASSERT_TRUE(CreateDirectoryA(WinPath(m_here).c_str(), nullptr));
+        App().SetCurrentDir(m_here);
+        App().WriteStore(kStore);
+        CopyTo(HelpersDir() + "/explorer.exe", m_here + "/explorer.exe");
+    }
+    std::vector<std::string> PlantedStarted() { return Lines(m_here + "/started.txt"); }
+
+private:
+    std::string m_here;
+};
+
+std::string WindowsDir() {
+    char dir[MAX_PATH] = {};
+    GetWindowsDirectoryA(dir, MAX_PATH);
+    return dir;
+}
+
+TEST_F(ProcessStartTest, TheExplorerBesideTheExeRunsInTheWindowsDirectory) {
+    StartApp();
+    ClickRow(List(), 2);
+    ASSERT_TRUE(WaitFields({"https://mail.example.org work", "mia", "pw-mail"}));
+    Press(IDC_OPEN_URL);
+    ASSERT_TRUE(App().WaitStarted(1));
+    EXPECT_EQ(App().Started()[0], "explorer https://mail.example.org");
+    EXPECT_EQ(App().StartedIn(), std::vector<std::string>{WindowsDir()});
+    EXPECT_TRUE(WaitUntil([] { return ClipboardText() == "pw-mail"; }));
+    EXPECT_TRUE(PlantedStarted().empty());
+    EXPECT_EQ(StoreAfterExit(), kSortedStore);
+}
+
+TEST_F(ProcessStartTest, WithoutOneBesideTheExeTheSystemsRunsAndNeverThePlantedOne) {
+    App().RemoveRecorder();
+    StartApp();
+    // A folder: Wine's explorer shows it in a window of its own and stays, for us to see.
+    TypeInto(Item(IDC_URL), WindowsDir());
+    Press(IDC_OPEN_URL);
+    // The clipboard is filled after the start has returned.
+    ASSERT_TRUE(WaitUntil([] { return ClipboardText() == kPasswordHint; }));
+    EXPECT_FALSE(WaitUntil([&] { return !PlantedStarted().empty(); }, 3000)) << PlantedStarted()[0];
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto children = App().Children();
+        return std::find(children.begin(), children.end(), "explorer.exe") != children.end();
+    })) << "the system's explorer did not start";
+}
+
 class AboutTest : public SitelistTest {
 protected:
     // Opens the About box as a user does: Alt+Space, then its item, the last of the menu.
@@ -468,6 +520,99 @@ TEST_F(SitelistTest, SaveWhileAnotherProgramHoldsTheFileFailsAndTheWindowStays) 
         << "a temporary file stayed";
     EXPECT_EQ(StoreAfterExit(),
               kBank + Record("https://c.example.com", "carl", "pw-c") + kForum + kMail);
+}
+
+// The save meeting real faults through the real program: the old file stays as it was,
+// nothing of the save is left behind, and the file keeps what Windows keeps about it.
+class SaveSafetyTest : public SitelistTest {
+protected:
+    // One more entry, so that the exit has something new to write.
+    void AddOne() {
+        const std::size_t before = Rows(List()).size();
+        Fill("https://c.example.com", "carl", "pw-c");
+        Press(IDOK);
+        ASSERT_TRUE(WaitUntil([&] { return Rows(List()).size() == before + 1; }));
+    }
+    // The box that an exit whose save fails shows; the window stays.
+    Box FailedExit() {
+        Key(Main(), "Escape");
+        Box box = TakeBox();
+        EXPECT_TRUE(App().Running()) << "the window closed on a failed save";
+        return box;
+    }
+    DWORD Attributes() { return GetFileAttributesA(WinPath(App().StorePath()).c_str()); }
+    bool SetAttributes(DWORD attributes) {
+        return SetFileAttributesA(WinPath(App().StorePath()).c_str(), attributes) != FALSE;
+    }
+};
+
+const std::string kSavedStore =
+    kBank + Record("https://c.example.com", "carl", "pw-c") + kForum + kMail;
+
+TEST_F(SaveSafetyTest, AFullDiskDuringTheWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    if (UnixOutput("id -u") != "0\n") {
+        GTEST_SKIP() << "mounting a small disk needs root";
+    }
+    const std::string disk = App().Dir() + "-disk";
+    ASSERT_TRUE(CreateDirectoryA(WinPath(disk).c_str(), nullptr));
+    ASSERT_EQ(RunUnix({"/bin/mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", disk}), 0);
+    struct Unmount {
+        std::string dir;
+        ~Unmount() { RunUnix({"/bin/umount", "-l", dir}); }
+    } unmount{disk};
+    // 40 KiB: the old file fits on the 64 KiB disk, a new copy beside it does not.
+    std::string old;
+    for (int i = 0; old.size() < 40 * 1024; ++i) {
+        old += Record("https://site" + std::to_string(1000 + i) + ".example.com", "user",
+                      std::string(64, 'p'));
+    }
+    App().SetCurrentDir(disk);
+    App().WriteStore(old);
+    ASSERT_EQ(App().Store(), old);
+    StartApp();
+    AddOne();
+
+    const Box box = FailedExit();
+    ASSERT_NE(box.hwnd, nullptr) << "no box";
+    EXPECT_EQ(box.caption, "sitelist");
+    EXPECT_EQ(box.text, "Disk full while accessing " + WinPath(App().StorePath()) + ".");
+    EXPECT_TRUE(box.icon);
+    EXPECT_EQ(App().Store(), old);
+    EXPECT_EQ(Entries(disk), std::vector<std::string>{"sitelist.txt"});
+}
+
+TEST_F(SaveSafetyTest, AReadOnlyFileIsRefusedAndLeftAsItWas) {
+    ASSERT_TRUE(SetAttributes(FILE_ATTRIBUTE_READONLY));
+    ASSERT_EQ(Attributes() & FILE_ATTRIBUTE_READONLY, DWORD{FILE_ATTRIBUTE_READONLY});
+    StartApp();
+    AddOne();
+
+    const Box box = FailedExit();
+    ASSERT_NE(box.hwnd, nullptr) << "no box";
+    EXPECT_EQ(box.caption, "sitelist");
+    EXPECT_EQ(box.text, "Access to " + WinPath(App().StorePath()) + " was denied.");
+    EXPECT_TRUE(box.icon);
+    EXPECT_EQ(App().Store(), kStore);
+    EXPECT_EQ(Attributes() & FILE_ATTRIBUTE_READONLY, DWORD{FILE_ATTRIBUTE_READONLY});
+    EXPECT_EQ(Entries(App().Dir()),
+              (std::vector<std::string>{"explorer.exe", "sitelist.exe", "sitelist.txt"}));
+
+    // Once the user lets it be written, the next exit saves.
+    ASSERT_TRUE(SetAttributes(FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(StoreAfterExit(), kSavedStore);
+}
+
+TEST_F(SaveSafetyTest, AHiddenFileStaysHiddenAfterASave) {
+    ASSERT_TRUE(SetAttributes(FILE_ATTRIBUTE_HIDDEN));
+    if ((Attributes() & FILE_ATTRIBUTE_HIDDEN) == 0) {
+        GTEST_SKIP() << "this file system keeps no hidden attribute";
+    }
+    StartApp();
+    AddOne();
+    EXPECT_EQ(StoreAfterExit(), kSavedStore);
+    EXPECT_EQ(Attributes() & FILE_ATTRIBUTE_HIDDEN, DWORD{FILE_ATTRIBUTE_HIDDEN});
+    EXPECT_EQ(Entries(App().Dir()),
+              (std::vector<std::string>{"explorer.exe", "sitelist.exe", "sitelist.txt"}));
 }
 
 }  // namespace

@@ -16,16 +16,59 @@ int Win32Platform::AppMessageBox(DialogHost* owner, const char* caption, const c
     return ::MessageBoxA(HwndOf(owner), text, caption, type);
 }
 
+namespace {
+
+// A folder that GetSystemDirectoryA or GetWindowsDirectoryA names; empty when it fails.
+std::string SystemFolder(UINT(WINAPI* get)(LPSTR, UINT)) {
+    std::string folder(MAX_PATH, '\0');
+    UINT n = get(folder.data(), static_cast<UINT>(folder.size()));
+    if (n >= folder.size()) {
+        folder.resize(n);
+        n = get(folder.data(), n);
+    }
+    folder.resize(n < folder.size() ? n : 0);
+    return folder;
+}
+
+// The program's full path: beside our executable, then in the system's folders, and never in
+// the current directory, where a planted explorer.exe would run in the real one's place.
+// Each folder is tried on its own: a ';' in one would split SearchPathA's list.
+std::string FindProgram(const std::string& name, const std::string& exePath) {
+    const std::string file = name.find('.') == std::string::npos ? name + ".exe" : name;
+    const std::string folders[] = {exePath.substr(0, exePath.find_last_of('\\')),
+                                   SystemFolder(::GetSystemDirectoryA),
+                                   SystemFolder(::GetWindowsDirectoryA)};
+    for (const std::string& folder : folders) {
+        if (folder.empty()) {
+            continue;
+        }
+        const std::string path = folder + (folder.back() == '\\' ? "" : "\\") + file;
+        const DWORD attributes = ::GetFileAttributesA(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            return path;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 void Win32Platform::Start(const CommandLine& commandLine) {
-    // The first word names the program, looked up beside our executable first; no shell.
+    // The program by its full path, so that nothing searches; no shell. It runs in the Windows
+    // directory, so that an address naming a file is not looked up beside sitelist.txt.
+    const std::string program = FindProgram(commandLine.program, ExecutablePath());
+    const std::string windows = SystemFolder(::GetWindowsDirectoryA);
+    if (program.empty() || windows.empty()) {
+        return;
+    }
     std::string text = commandLine.Text();
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOW;
     PROCESS_INFORMATION started{};
-    if (::CreateProcessA(nullptr, text.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                         &startup, &started)) {
+    if (::CreateProcessA(program.c_str(), text.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                         windows.c_str(), &startup, &started)) {
         UniqueHandle process(started.hProcess);  // never waited for
         UniqueHandle thread(started.hThread);
     }
