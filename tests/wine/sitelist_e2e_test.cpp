@@ -51,6 +51,14 @@ protected:
         return WaitUntil([&] { return Fields() == expected; });
     }
     void Press(int id) { Click(Item(id)); }
+    // Opens the About box as a user does: Alt+Space, then its item, the last of the menu.
+    Box OpenAbout() {
+        Key(Main(), "alt+space");
+        EXPECT_TRUE(WaitMenu()) << "no system menu";
+        Screenshot(Main(), "system-menu");
+        RunUnix({"/usr/bin/xdotool", "key", "Up", "Return"});
+        return OwnedBox(Main(), "About Lockvane");
+    }
     // The box that a command shows, read and closed.
     Box TakeBox() {
         Box box = OwnedBox(Main());
@@ -318,6 +326,7 @@ protected:
         CopyTo(HelpersDir() + "/explorer.exe", m_here + "/explorer.exe");
     }
     std::vector<std::string> PlantedStarted() { return Lines(m_here + "/started.txt"); }
+    void PlantHelpViewer() { CopyTo(HelpersDir() + "/winhlp32.exe", m_here + "/winhlp32.exe"); }
 
 private:
     std::string m_here;
@@ -357,17 +366,17 @@ TEST_F(ProcessStartTest, WithoutOneBesideTheExeTheSystemsRunsAndNeverThePlantedO
     })) << "the system's explorer did not start";
 }
 
-class AboutTest : public SitelistTest {
-protected:
-    // Opens the About box as a user does: Alt+Space, then its item, the last of the menu.
-    Box OpenAbout() {
-        Key(Main(), "alt+space");
-        EXPECT_TRUE(WaitMenu()) << "no system menu";
-        Screenshot(Main(), "system-menu");
-        RunUnix({"/usr/bin/xdotool", "key", "Up", "Return"});
-        return OwnedBox(Main(), "About Lockvane");
-    }
-};
+// WinHelpA starts its viewer by a search of its own, which would take in the current directory.
+TEST_F(ProcessStartTest, F1InTheAboutBoxNeverStartsAViewerPlantedInTheCurrentDirectory) {
+    PlantHelpViewer();
+    StartApp();
+    const Box about = OpenAbout();
+    ASSERT_NE(about.hwnd, nullptr) << "no About box";
+    Key(about.hwnd, "F1");
+    EXPECT_FALSE(WaitUntil([&] { return !PlantedStarted().empty(); }, 3000)) << PlantedStarted()[0];
+}
+
+class AboutTest : public SitelistTest {};
 
 TEST_F(AboutTest, ComesFromTheSystemMenuAndItsButtonStartsTheMakerPage) {
     StartApp();

@@ -51,6 +51,28 @@ std::string FindProgram(const std::string& name, const std::string& exePath) {
     return {};
 }
 
+// Keeps the current directory out of program searches while it lives: the help viewer's start
+// inside WinHelpA searches it before the system's folders, where a planted one would run.
+class NoCurrentDirectorySearch {
+public:
+    NoCurrentDirectorySearch() {
+        char before[2] = {};
+        m_wasSet = ::GetEnvironmentVariableA(kName, before, sizeof before) != 0;
+        ::SetEnvironmentVariableA(kName, "1");
+    }
+    ~NoCurrentDirectorySearch() {
+        if (!m_wasSet) {
+            ::SetEnvironmentVariableA(kName, nullptr);
+        }
+    }
+    NoCurrentDirectorySearch(const NoCurrentDirectorySearch&) = delete;
+    NoCurrentDirectorySearch& operator=(const NoCurrentDirectorySearch&) = delete;
+
+private:
+    static constexpr char kName[] = "NoDefaultCurrentDirectoryInExePath";
+    bool m_wasSet = false;
+};
+
 }  // namespace
 
 void Win32Platform::Start(const CommandLine& commandLine) {
@@ -76,6 +98,7 @@ void Win32Platform::Start(const CommandLine& commandLine) {
 
 bool Win32Platform::ShowHelp(DialogHost* owner, const std::string& helpFile, unsigned context) {
     WaitCursor wait;
+    NoCurrentDirectorySearch search;
     return ::WinHelpA(HwndOf(owner), helpFile.c_str(), HELP_CONTEXT, context) != FALSE;
 }
 
