@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/win32/handles.h"
+#include "resource.h"
 
 // After windows.h, which handles.h brings.
 #include <tlhelp32.h>
@@ -516,7 +517,7 @@ bool Sitelist::Start() {
                     DWORD pid = 0;
                     GetWindowThreadProcessId(window, &pid);
                     if (pid == s->pid && IsWindowVisible(window) &&
-                        TextOf(window) == "Lockvane 2006.06") {
+                        TextOf(window) == LV_TITLE_VERSION) {
                         s->found = window;
                         return FALSE;
                     }

@@ -11,6 +11,11 @@ check() {  # check <what> <command...>: the command must succeed
 }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# What res/resource.h defines a name as, with the quotes of a text taken off.
+macro() { sed -n "s/^#define $1 \"\{0,1\}\([^\"]*\)\"\{0,1\}\$/\1/p" "$(dirname "$0")/../../res/resource.h"; }
+version=$(macro LV_VERSION)
+major=$(macro LV_VERSION_MAJOR)
+minor=$(macro LV_VERSION_MINOR)
 
 i686-w64-mingw32-objdump -p "$exe" >"$tmp/headers"
 check "PE32 for the i386" grep -q 'file format pei-i386' "$tmp/headers"
@@ -40,19 +45,21 @@ check "nine icon images" grep -qx '48x4 48x8 48x24 32x4 32x8 32x24 16x4 16x8 16x
 
 wrestool -x --raw --type=16 --name=1 "$exe" >"$tmp/version"
 od -An -tx1 -v "$tmp/version" | tr -d ' \n' >"$tmp/version.hex"
-# VS_FIXEDFILEINFO: signature, structure version, then file and product version 2006.6.0.0.
-check "numeric versions 2006.6.0.0" grep -q 'bd04effe000001000600d607000000000600d60700000000' "$tmp/version.hex"
+# VS_FIXEDFILEINFO: signature, structure version, then file and product version, each as
+# major.minor in one little-endian DWORD and 0.0 in the next.
+numbers=$(printf '%02x00%02x%02x00000000' "$minor" $((major & 255)) $((major >> 8)))
+check "numeric versions $major.$minor.0.0" grep -q "bd04effe00000100${numbers}${numbers}" "$tmp/version.hex"
 check "translation 0x0409, code page 1252" grep -q '0904e404' "$tmp/version.hex"
 strings -el "$tmp/version" >"$tmp/version.strings"
 value() { grep -A1 -x "$1" "$tmp/version.strings" | sed -n 2p; }
-for pair in "Comments=Lockvane 2006.06" "FileDescription=Lockvane 2006.06" \
-  "ProductName=Lockvane 2006.06" "FileVersion=2006.06" "ProductVersion=2006.06" \
+for pair in "Comments=Lockvane $version" "FileDescription=Lockvane $version" \
+  "ProductName=Lockvane $version" "FileVersion=$version" "ProductVersion=$version" \
   "InternalName=sitelist.exe" "OriginalFilename=sitelist.exe" "StringFileInfo=040904e4"; do
   key=${pair%%=*} want=${pair#*=}
   check "version $key \"$want\"" test "$(value "$key")" = "$want"
 done
-maker=$(sed -n 's/^#define LV_MAKER_NAME "\(.*\)"/\1/p' "$(dirname "$0")/../../res/resource.h")
-notice=$(sed -n 's/^#define LV_MAKER_NOTICE "\(.*\)"/\1/p' "$(dirname "$0")/../../res/resource.h")
+maker=$(macro LV_MAKER_NAME)
+notice=$(macro LV_MAKER_NOTICE)
 check "version CompanyName is the maker" test "$(value CompanyName)" = "$maker"
 check "version LegalCopyright is the notice" test "$(value LegalCopyright)" = "$notice"
 

@@ -384,8 +384,8 @@ TEST_F(AboutTest, ComesFromTheSystemMenuAndItsButtonStartsTheMakerPage) {
     ASSERT_NE(about.hwnd, nullptr) << "no About box";
     const auto texts = ChildTexts(about.hwnd);
     for (const std::string& text :
-         {std::string("Lockvane Version 2006.06"), std::string(LV_MAKER_NOTICE), std::string("OK"),
-          std::string("Freeware from " LV_MAKER_NAME), kAboutText}) {
+         {std::string("Lockvane Version " LV_VERSION), std::string(LV_MAKER_NOTICE),
+          std::string("OK"), std::string("Freeware from " LV_MAKER_NAME), kAboutText}) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
     }
     Screenshot(about.hwnd, "about-box");
