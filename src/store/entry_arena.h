@@ -12,8 +12,9 @@
 namespace lv {
 
 // One entry in one piece of memory: this header, then the URL text, then (for a loaded entry)
-// its user name and password. A text of kLongText bytes or more has its length in the eight
-// bytes in front of it.
+// its user name and password (with the sort's keys in words, peak of a load, 1 M, LANG=C:
+// 133 -> 124 MB; with a std::string and a pair arena per entry it was 242 MB). A text of kLongText
+// bytes or more has its length in the eight bytes in front of it.
 struct PackedEntry {
     static constexpr std::uint32_t kLongText = (1u << 29) - 1;
     std::uint32_t textLength : 29 = 0;  // kLongText: the long form

@@ -299,7 +299,7 @@ void EntryList::Loader::Finish() {
     auto& rows = m_list.m_rows;
     const Ranks ranks = SortLoaded(rows, m_list.m_collator);
     // The entries are laid out in row order, so that a walk over the rows reads memory front to
-    // back (one Find over 1 M rows in the Qt program: 57 -> 34 ms). No second copy of them
+    // back (BM_FindText, 1 M, LANG=C: 72 -> 48 ms, peak unchanged). No second copy of them
     // lives at once: a walk in file order puts each into the bucket of its stretch of rows and
     // frees each block once read, then each bucket in turn goes to the list in row order.
     const std::size_t count = rows.size();
@@ -314,12 +314,12 @@ void EntryList::Loader::Finish() {
         const std::uint32_t row = ranks[place++];
         Entry*& slot = rows[row];
         slot = entry;
-        Move(slot, staged[row * buckets / count].Allocate(entry->Size()));
+        Move(slot, staged[std::uint64_t{row} * buckets / count].Allocate(entry->Size()));
     });
     // In blocks of the buckets' size, which take the memory of the buckets freed before.
     m_list.m_arena = EntryArena(kBucketBlock, false);
     for (std::size_t b = 0, row = 0; b < buckets; ++b) {
-        for (; row < count && row * buckets / count == b; ++row) {
+        for (; row < count && std::uint64_t{row} * buckets / count == b; ++row) {
             Move(rows[row], m_list.m_arena.Allocate(rows[row]->Size()));
         }
         staged[b] = EntryArena();
