@@ -7,6 +7,7 @@
 #include <new>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace lv {
 namespace {
@@ -18,12 +19,21 @@ struct SortKey {
     std::uint32_t state[2];
     std::uint32_t place;
 };
+// For the folded bytes, where every key's state is its round's offset: 20 bytes a key
+// (peak of a load, 1 M, LANG=C: 123 -> 115 MB).
+struct FoldedKey {
+    std::uint32_t part[4];
+    std::uint32_t place;
+};
 
 // The collation, and the entries in file order while their keys are sorted.
 struct Sorting {
     const Collator& collator;
     const std::vector<PackedEntry*>& entries;
-    std::string_view Text(const SortKey& key) const { return entries[key.place]->Text(); }
+    template <typename Key>
+    std::string_view Text(const Key& key) const {
+        return entries[key.place]->Text();
+    }
 };
 
 std::uint32_t BigEndian(const unsigned char* bytes) {
@@ -34,7 +44,7 @@ std::uint32_t BigEndian(const unsigned char* bytes) {
     return value;
 }
 
-void NextPart(SortKey& key, const Sorting& sorting) {
+void NextPart(SortKey& key, const Sorting& sorting, std::uint64_t) {
     unsigned char bytes[Collator::kKeyPart] = {};
     sorting.collator.NextKeyPart(sorting.Text(key), key.state, bytes);
     for (int i = 0; i < 4; ++i) {
@@ -42,18 +52,32 @@ void NextPart(SortKey& key, const Sorting& sorting) {
     }
 }
 
-std::uint64_t Half(const SortKey& key, int i) {
+void NextPart(FoldedKey& key, const Sorting& sorting, std::uint64_t round) {
+    unsigned char bytes[Collator::kKeyPart] = {};
+    const std::uint64_t offset = round * Collator::kKeyPart;
+    std::uint32_t state[2] = {static_cast<std::uint32_t>(offset),
+                              static_cast<std::uint32_t>(offset >> 32)};
+    sorting.collator.NextKeyPart(sorting.Text(key), state, bytes);
+    for (int i = 0; i < 4; ++i) {
+        key.part[i] = BigEndian(bytes + 4 * i);
+    }
+}
+
+template <typename Key>
+std::uint64_t Half(const Key& key, int i) {
     return std::uint64_t{key.part[2 * i]} << 32 | key.part[2 * i + 1];
 }
 
-bool PartLess(const SortKey& a, const SortKey& b) {
+template <typename Key>
+bool PartLess(const Key& a, const Key& b) {
     const std::uint64_t a0 = Half(a, 0), b0 = Half(b, 0);
     return a0 != b0 ? a0 < b0 : Half(a, 1) < Half(b, 1);
 }
 
 // Records whose keys tell them no further apart: the full comparison, then file order.
-void SettleTies(SortKey* first, SortKey* last, const Sorting& sorting) {
-    std::sort(first, last, [&sorting](const SortKey& a, const SortKey& b) {
+template <typename Key>
+void SettleTies(Key* first, Key* last, const Sorting& sorting) {
+    std::sort(first, last, [&sorting](const Key& a, const Key& b) {
         const int c = sorting.collator.Compare(sorting.Text(a), sorting.Text(b));
         return c != 0 ? c < 0 : a.place < b.place;
     });
@@ -66,12 +90,15 @@ struct Run {
 // Sixteen key bytes a round: the first round reads every record in file order, later rounds
 // only those that still tie (load, 1 M, en_US.UTF-8: wcscoll per comparison 15453 ms -> ICU
 // key parts 1508 ms; 24 bytes a round: 1424 ms there but LANG=C 520 -> 567 ms).
-void SortByKeyParts(SortKey* keys, std::size_t count, const Sorting& sorting) {
+template <typename Key>
+void SortByKeyParts(Key* keys, std::size_t count, const Sorting& sorting) {
     for (std::size_t i = 0; i < count; ++i) {
-        NextPart(keys[i], sorting);
+        NextPart(keys[i], sorting, 0);
     }
     std::vector<Run> runs{{0, count}}, next;
-    for (bool first = true; !runs.empty(); first = false) {
+    // Every key of a run that is still tied has had as many rounds as the others.
+    for (std::uint64_t round = 0; !runs.empty(); ++round) {
+        const bool first = round == 0;
         next.clear();
         for (const Run& run : runs) {
             if (!first) {
@@ -84,10 +111,10 @@ void SortByKeyParts(SortKey* keys, std::size_t count, const Sorting& sorting) {
                     if (i + kFetchAhead < run.end) {
                         FetchEntry(sorting.entries[keys[i + kFetchAhead].place]);
                     }
-                    NextPart(keys[i], sorting);
+                    NextPart(keys[i], sorting, round);
                 }
             }
-            std::sort(keys + run.begin, keys + run.end, PartLess);
+            std::sort(keys + run.begin, keys + run.end, PartLess<Key>);
             for (std::size_t i = run.begin; i < run.end;) {
                 std::size_t j = i + 1;
                 while (j < run.end && !PartLess(keys[i], keys[j])) {
@@ -128,34 +155,34 @@ void SortByFullKeys(SortKey* keys, std::size_t count, const Sorting& sorting) {
     std::copy(sorted.begin(), sorted.end(), keys);
 }
 
-}  // namespace
-
-Ranks SortLoaded(const std::vector<PackedEntry*>& entries, const Collator& collator) {
-    const Sorting sorting{collator, entries};
-    const std::size_t count = entries.size();
-    if (count > std::numeric_limits<std::uint32_t>::max()) {
-        throw std::bad_alloc();  // more entries than the keys have places for
-    }
+// Sorts keys of type Key in memory from malloc, then makes the ranks of it.
+template <typename Key>
+Ranks SortWith(const Sorting& sorting, std::size_t count, SortMethod method) {
     // From malloc, so that the keys' memory can shrink to the ranks in place.
-    Ranks memory(static_cast<std::uint32_t*>(
-        std::malloc(std::max<std::size_t>(count, 1) * sizeof(SortKey))));
+    Ranks memory(
+        static_cast<std::uint32_t*>(std::malloc(std::max<std::size_t>(count, 1) * sizeof(Key))));
     if (!memory) {
         throw std::bad_alloc();
     }
-    auto* keys = reinterpret_cast<SortKey*>(memory.get());
+    auto* keys = reinterpret_cast<Key*>(memory.get());
     for (std::size_t i = 0; i < count; ++i) {
-        keys[i] = SortKey{{0, 0, 0, 0}, {0, 0}, static_cast<std::uint32_t>(i)};
+        keys[i] = Key{};
+        keys[i].place = static_cast<std::uint32_t>(i);
     }
-    switch (collator.Method()) {
-        case SortMethod::keyParts:
-            SortByKeyParts(keys, count, sorting);
-            break;
-        case SortMethod::fullKeys:
-            SortByFullKeys(keys, count, sorting);
-            break;
-        case SortMethod::compare:
-            SettleTies(keys, keys + count, sorting);
-            break;
+    if constexpr (std::is_same_v<Key, FoldedKey>) {
+        SortByKeyParts(keys, count, sorting);
+    } else {
+        switch (method) {
+            case SortMethod::keyParts:
+                SortByKeyParts(keys, count, sorting);
+                break;
+            case SortMethod::fullKeys:
+                SortByFullKeys(keys, count, sorting);
+                break;
+            case SortMethod::compare:
+                SettleTies(keys, keys + count, sorting);
+                break;
+        }
     }
     // The keys are done with: their memory takes the places by row in its first words (each
     // written behind the keys still to read), then the row of each place, which moves to the
@@ -177,6 +204,18 @@ Ranks SortLoaded(const std::vector<PackedEntry*>& entries, const Collator& colla
         memory.reset(static_cast<std::uint32_t*>(shrunk));
     }
     return memory;
+}
+
+}  // namespace
+
+Ranks SortLoaded(const std::vector<PackedEntry*>& entries, const Collator& collator) {
+    const std::size_t count = entries.size();
+    if (count > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::bad_alloc();  // more entries than the keys have places for
+    }
+    const Sorting sorting{collator, entries};
+    return collator.FoldsBytes() ? SortWith<FoldedKey>(sorting, count, SortMethod::keyParts)
+                                 : SortWith<SortKey>(sorting, count, collator.Method());
 }
 
 }  // namespace lv
