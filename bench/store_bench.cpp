@@ -154,7 +154,7 @@ void BM_FindRow(benchmark::State& state) {
     std::mt19937_64 random(7);
     std::vector<std::string> wanted;
     for (int i = 0; i < 1024; ++i) {
-        wanted.push_back(list->RowText(static_cast<int>(random() % list->GetRowCount())));
+        wanted.emplace_back(list->RowText(static_cast<int>(random() % list->GetRowCount())));
     }
     std::size_t i = 0;
     for (auto _ : state) {
@@ -170,7 +170,7 @@ void BM_FindText(benchmark::State& state) {
     std::string row;
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            list->FirstRowWhere(0, list->GetRowCount(), [&](const std::string& text) {
+            list->FirstRowWhere(0, list->GetRowCount(), [&](std::string_view text) {
                 lower.Into(text, row);
                 return lv::FindFragment(row, fragment) != std::string::npos;
             }));

@@ -132,8 +132,7 @@ std::string ReadFile(const char* name) {
 std::string Expected(const lv::EntryList& list) {
     std::string bytes;
     for (int i = 0; i < list.GetRowCount(); ++i) {
-        for (std::string_view text :
-             {std::string_view(list.RowText(i)), list.RowUserName(i), list.RowPassword(i)}) {
+        for (std::string_view text : {list.RowText(i), list.RowUserName(i), list.RowPassword(i)}) {
             bytes += text;
             bytes += "\r\n";
         }
@@ -164,7 +163,7 @@ void CheckLoadAndSave(std::string_view bytes, const Model& model) {
     }
     Check(list.GetRowCount() == static_cast<int>(urls.size()), "row count");
     for (int i = 0; i < list.GetRowCount(); ++i) {
-        const std::string& url = list.RowText(i);
+        const std::string url(list.RowText(i));
         Check(url == urls[static_cast<std::size_t>(i)], "rows out of order");
         Check(!url.empty(), "an empty row");
         Check(list.FindRow(url) != lv::kNoRow, "FindRow misses a row");

@@ -16,7 +16,7 @@ class RowSource {
 public:
     virtual ~RowSource() = default;
     virtual int Count() const = 0;
-    virtual const std::string& Text(int index) const = 0;
+    virtual std::string_view Text(int index) const = 0;
 };
 
 struct Size {

@@ -56,6 +56,8 @@ public:
     bool Less(std::string_view a, std::string_view b) const { return Compare(a, b) < 0; }
 
     SortMethod Method() const;
+    // Whether this is the order of case-folded bytes, whose key parts need no state.
+    bool FoldsBytes() const { return m_locale == nullptr; }
     // For keyParts: the next kKeyPart bytes of text's key from state (zeros at the start),
     // which it moves on. Returns how many it wrote; fewer when the key ended. Keys that
     // differ order texts as Compare does; where equal parts end in a zero byte, only

@@ -11,99 +11,99 @@
 #include "store/load_sort.h"
 
 namespace lv {
-namespace {
 
-std::uint32_t LengthAt(const char* at) {
-    std::uint32_t length;
-    std::memcpy(&length, at, sizeof length);
-    return length;
+void EntryList::EntryDelete::operator()(Entry* entry) const noexcept {
+    entry->~Entry();
+    ::operator delete(entry);
 }
 
-}  // namespace
-
-// The word in front of an entry: whether delete frees its memory.
-constexpr std::size_t kEntryWord = 8;
-
-void* EntryList::Entry::operator new(std::size_t size) {
-    static_assert(alignof(Entry) <= kEntryWord);
-    char* memory = static_cast<char*>(::operator new(kEntryWord + size));
-    memory[0] = 1;
-    return memory + kEntryWord;
-}
-
-void* EntryList::Entry::operator new(std::size_t size, EntryArena& arena) {
-    char* memory = arena.Allocate(kEntryWord + size);
-    memory[0] = 0;
-    return memory + kEntryWord;
-}
-
-void EntryList::Entry::operator delete(void* entry) {
-    char* memory = static_cast<char*>(entry) - kEntryWord;
-    if (memory[0] != 0) {
-        ::operator delete(memory);
-    }
+EntryList::OwnEntry EntryList::MakeEntry(std::string_view text) {
+    void* memory = ::operator new(Entry::SizeFor(text.size(), 0, 0));
+    OwnEntry entry(new (memory) Entry);
+    entry->ownMemory = 1;
+    entry->SetText(text);
+    return entry;
 }
 
 EntryList::EntryList(const Collator& collator) : m_collator(collator) {}
 
 EntryList::~EntryList() { DeleteEntries(); }
 
+void EntryList::Destroy(Entry* entry) noexcept {
+    m_values.erase(entry);
+    if (entry->ownMemory != 0) {
+        EntryDelete{}(entry);
+    }
+}
+
 // Before the arena goes, whatever the order of the members.
 void EntryList::DeleteEntries() noexcept {
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         if (i == 0 || m_rows[i] != m_rows[i - 1]) {
-            delete m_rows[i];
+            Destroy(m_rows[i]);
         }
     }
     m_rows.clear();
+    for (auto& [text, entry] : m_detached) {
+        Destroy(entry);
+    }
     m_detached.clear();
+    m_values.clear();
 }
 
 void EntryList::GetRowText(int index, std::string& text) const {
     if (index >= 0 && index < GetRowCount()) {
-        text = m_rows[static_cast<std::size_t>(index)]->text;
+        text = m_rows[static_cast<std::size_t>(index)]->Text();
     }
 }
 
-const std::string& EntryList::RowText(int index) const {
-    return m_rows.at(static_cast<std::size_t>(index))->text;
+std::string_view EntryList::RowText(int index) const {
+    return m_rows.at(static_cast<std::size_t>(index))->Text();
 }
 
-bool EntryList::Has(const Entry& entry, Field field) {
-    return entry.loaded != nullptr || (entry.values && entry.values->Has(field));
-}
-
-std::string_view EntryList::View(const Entry& entry, Field field) {
-    if (entry.loaded != nullptr) {
-        const std::uint32_t userLength = LengthAt(entry.loaded);
-        const char* bytes = entry.loaded + 2 * sizeof(std::uint32_t);
-        return field == Field::userName
-                   ? std::string_view(bytes, userLength)
-                   : std::string_view(bytes + userLength, LengthAt(entry.loaded + 4));
+bool EntryList::Has(const Entry& entry, Field field) const {
+    if (entry.loadedPair != 0) {
+        return true;
     }
-    if (entry.values && entry.values->Has(field)) {
-        return (*entry.values)[field];
+    auto it = m_values.find(&entry);
+    return it != m_values.end() && it->second->Has(field);
+}
+
+std::string_view EntryList::View(const Entry& entry, Field field) const {
+    if (entry.loadedPair != 0) {
+        return entry.Pair(static_cast<int>(field));
+    }
+    auto it = m_values.find(&entry);
+    if (it != m_values.end() && it->second->Has(field)) {
+        return (*it->second)[field];
     }
     return {};
 }
 
 EntryList::Values& EntryList::Unpack(Entry& entry) {
-    if (!entry.values) {
-        auto values = std::make_unique<Values>();
-        if (entry.loaded != nullptr) {
-            (*values)[Field::userName] = View(entry, Field::userName);
-            (*values)[Field::password] = View(entry, Field::password);
-            values->Has(Field::userName) = values->Has(Field::password) = true;
-        }
-        entry.values = std::move(values);
-        entry.loaded = nullptr;
+    auto it = m_values.find(&entry);
+    if (it != m_values.end()) {
+        return *it->second;
     }
-    return *entry.values;
+    auto values = std::make_unique<Values>();
+    if (entry.loadedPair != 0) {
+        (*values)[Field::userName] = entry.Pair(0);
+        (*values)[Field::password] = entry.Pair(1);
+        values->Has(Field::userName) = values->Has(Field::password) = true;
+    }
+    Values& ref = *values;
+    m_values.emplace(&entry, std::move(values));
+    entry.loadedPair = 0;
+    return ref;
 }
 
 void EntryList::VisitRecords(RecordVisitor visit, void* context) const {
-    for (const Entry* entry : m_rows) {
-        visit(context, entry->text, View(*entry, Field::userName), View(*entry, Field::password));
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (i + kFetchAhead < m_rows.size()) {
+            FetchEntry(m_rows[i + kFetchAhead]);
+        }
+        const Entry& entry = *m_rows[i];
+        visit(context, entry.Text(), View(entry, Field::userName), View(entry, Field::password));
     }
 }
 
@@ -114,23 +114,26 @@ std::string_view EntryList::RowValue(int index, Field field) const {
 std::size_t EntryList::LowerBound(std::string_view text) const {
     auto it = std::lower_bound(
         m_rows.begin(), m_rows.end(), text,
-        [this](const Entry* e, std::string_view t) { return m_collator.Less(e->text, t); });
+        [this](const Entry* e, std::string_view t) { return m_collator.Less(e->Text(), t); });
     return static_cast<std::size_t>(it - m_rows.begin());
 }
 
 std::size_t EntryList::UpperBound(std::string_view text) const {
     auto it = std::upper_bound(
         m_rows.begin(), m_rows.end(), text,
-        [this](std::string_view t, const Entry* e) { return m_collator.Less(t, e->text); });
+        [this](std::string_view t, const Entry* e) { return m_collator.Less(t, e->Text()); });
     return static_cast<std::size_t>(it - m_rows.begin());
 }
 
 int EntryList::FirstRowWhere(int begin, int end,
-                             const std::function<bool(const std::string&)>& test) const {
+                             const std::function<bool(std::string_view)>& test) const {
     const std::size_t count = m_rows.size();
     const std::size_t last = std::min(static_cast<std::size_t>(std::max(end, 0)), count);
     for (std::size_t i = static_cast<std::size_t>(std::max(begin, 0)); i < last; ++i) {
-        if (test(m_rows[i]->text)) {
+        if (i + kFetchAhead < last) {
+            FetchEntry(m_rows[i + kFetchAhead]);
+        }
+        if (test(m_rows[i]->Text())) {
             return static_cast<int>(i);
         }
     }
@@ -140,7 +143,7 @@ int EntryList::FirstRowWhere(int begin, int end,
 int EntryList::FindRow(std::string_view text) const {
     // Only identical bytes compare equal, so a row of this text sits at the lower bound.
     const std::size_t i = LowerBound(text);
-    return i < m_rows.size() && m_rows[i]->text == text ? static_cast<int>(i) : kNoRow;
+    return i < m_rows.size() && m_rows[i]->Text() == text ? static_cast<int>(i) : kNoRow;
 }
 
 EntryList::Entry* EntryList::FindEntry(std::string_view text) const {
@@ -149,18 +152,16 @@ EntryList::Entry* EntryList::FindEntry(std::string_view text) const {
         return m_rows[static_cast<std::size_t>(row)];
     }
     auto it = m_detached.find(text);
-    return it == m_detached.end() ? nullptr : it->second.get();
+    return it == m_detached.end() ? nullptr : it->second;
 }
 
 EntryList::Entry& EntryList::FindOrCreateEntry(std::string_view text) {
     if (Entry* e = FindEntry(text)) {
         return *e;
     }
-    auto entry = std::make_unique<Entry>();
-    entry->text = text;
-    Entry& ref = *entry;
-    m_detached.emplace(ref.text, std::move(entry));
-    return ref;
+    OwnEntry entry = MakeEntry(text);
+    m_detached.emplace(entry->Text(), entry.get());
+    return *entry.release();
 }
 
 int EntryList::InsertRow(std::string_view text) {
@@ -170,18 +171,18 @@ int EntryList::InsertRow(std::string_view text) {
         m_rows.reserve(std::max<std::size_t>(16, m_rows.capacity() * 2));
     }
     Entry* entry = nullptr;
-    if (at > 0 && m_rows[at - 1]->text == text) {
+    OwnEntry fresh;
+    if (at > 0 && m_rows[at - 1]->Text() == text) {
         entry = m_rows[at - 1];
     } else if (auto it = m_detached.find(text); it != m_detached.end()) {
-        entry = it->second.release();
+        entry = it->second;
         m_detached.erase(it);
     } else {
-        auto fresh = std::make_unique<Entry>();
-        fresh->text = text;
-        entry = fresh.release();
+        fresh = MakeEntry(text);
+        entry = fresh.get();
     }
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), entry);
-    ++entry->rowCount;
+    fresh.release();
     return static_cast<int>(at);
 }
 
@@ -189,44 +190,41 @@ void EntryList::DeleteRow(int index) {
     if (index < 0 || index >= GetRowCount()) {
         return;
     }
-    Entry* entry = m_rows[static_cast<std::size_t>(index)];
-    if (entry->rowCount == 1 && HasAny(*entry)) {
+    const auto at = static_cast<std::size_t>(index);
+    Entry* entry = m_rows[at];
+    // Rows of one text are adjacent: the entry's last row has no neighbour of its entry.
+    const bool last = (at == 0 || m_rows[at - 1] != entry) &&
+                      (at + 1 == m_rows.size() || m_rows[at + 1] != entry);
+    if (last && HasAny(*entry)) {
         // Its pair outlives the row, as a map key that no row holds.
-        m_detached.emplace(entry->text, std::unique_ptr<Entry>(nullptr));
+        m_detached.emplace(entry->Text(), entry);
     }
     m_rows.erase(m_rows.begin() + index);
-    ReleaseRow(entry);
-}
-
-void EntryList::ReleaseRow(Entry* entry) {
-    if (--entry->rowCount > 0) {
-        return;
-    }
-    if (HasAny(*entry)) {
-        m_detached[entry->text].reset(entry);  // the slot was made before the erase
-    } else {
-        delete entry;
+    if (last && !HasAny(*entry)) {
+        Destroy(entry);
     }
 }
 
 void EntryList::ForgetIfUnused(Entry* entry) {
-    if (entry->rowCount == 0 && !HasAny(*entry)) {
-        m_detached.erase(entry->text);
+    auto it = m_detached.find(entry->Text());
+    if (it != m_detached.end() && it->second == entry && !HasAny(*entry)) {
+        m_detached.erase(it);
+        Destroy(entry);
     }
 }
 
 std::string& TextMap::operator[](std::string_view key) {
-    EntryList::Values& values = EntryList::Unpack(m_owner.FindOrCreateEntry(key));
+    EntryList::Values& values = m_owner.Unpack(m_owner.FindOrCreateEntry(key));
     values.Has(m_field) = true;
     return values[m_field];
 }
 
 bool TextMap::RemoveKey(std::string_view key) {
     auto* entry = m_owner.FindEntry(key);
-    if (entry == nullptr || !EntryList::Has(*entry, m_field)) {
+    if (entry == nullptr || !m_owner.Has(*entry, m_field)) {
         return false;
     }
-    EntryList::Values& values = EntryList::Unpack(*entry);
+    EntryList::Values& values = m_owner.Unpack(*entry);
     values.Has(m_field) = false;
     values[m_field].clear();
     m_owner.ForgetIfUnused(entry);
@@ -235,7 +233,7 @@ bool TextMap::RemoveKey(std::string_view key) {
 
 bool TextMap::Contains(std::string_view key) const {
     const auto* entry = m_owner.FindEntry(key);
-    return entry != nullptr && EntryList::Has(*entry, m_field);
+    return entry != nullptr && m_owner.Has(*entry, m_field);
 }
 
 EntryList::Loader::Loader(EntryList& list) : m_list(list) {
@@ -243,78 +241,106 @@ EntryList::Loader::Loader(EntryList& list) : m_list(list) {
 }
 
 EntryList::Loader::~Loader() {
-    if (m_list.m_rows.empty()) {
-        m_list.m_pairs = EntryArena();  // a load that failed leaves no rows and no pairs
+    if (!m_finished) {
+        // A load that failed leaves no rows and no pairs.
+        m_list.m_rows = {};
+        m_list.m_values.clear();
+        m_list.m_arena = EntryArena();
     }
 }
 
-void EntryList::Loader::Add(std::string url, std::string_view userName, std::string_view password) {
-    const auto place = static_cast<std::uint32_t>(m_records.size());
-    char* pair = nullptr;
+void EntryList::Loader::Add(std::string_view url, std::string_view userName,
+                            std::string_view password) {
     constexpr std::size_t kMaxLength = std::numeric_limits<std::uint32_t>::max();
-    if (userName.size() <= kMaxLength && password.size() <= kMaxLength) {
-        pair =
-            m_list.m_pairs.Allocate(2 * sizeof(std::uint32_t) + userName.size() + password.size());
-        const auto userLength = static_cast<std::uint32_t>(userName.size());
-        const auto passwordLength = static_cast<std::uint32_t>(password.size());
-        std::memcpy(pair, &userLength, sizeof userLength);
-        std::memcpy(pair + 4, &passwordLength, sizeof passwordLength);
-        std::memcpy(pair + 8, userName.data(), userName.size());
-        std::memcpy(pair + 8 + userName.size(), password.data(), password.size());
-    } else {
-        m_longPairs.emplace(place, std::pair{std::string(userName), std::string(password)});
+    const bool packs = userName.size() <= kMaxLength && password.size() <= kMaxLength;
+    auto& rows = m_list.m_rows;
+    if (rows.size() == rows.capacity()) {
+        rows.reserve(std::max<std::size_t>(1024, rows.capacity() * 2));
     }
-    char* memory = m_staged.Allocate(sizeof(LoadedRecord) + url.size());
-    auto* record = new (memory) LoadedRecord{pair, url.size(), place};
-    std::memcpy(memory + sizeof(LoadedRecord), url.data(), url.size());
-    m_records.push_back(record);
+    char* memory =
+        m_list.m_arena.Allocate(packs ? Entry::SizeFor(url.size(), userName.size(), password.size())
+                                      : Entry::SizeFor(url.size(), 0, 0));
+    auto* entry = new (memory) Entry;
+    char* bytes = entry->SetText(url);
+    if (packs) {
+        entry->loadedPair = 1;
+        entry->pairLength[0] = static_cast<std::uint32_t>(userName.size());
+        entry->pairLength[1] = static_cast<std::uint32_t>(password.size());
+        std::memcpy(bytes, userName.data(), userName.size());
+        std::memcpy(bytes + userName.size(), password.data(), password.size());
+    } else {
+        auto values = std::make_unique<Values>();
+        (*values)[Field::userName] = userName;
+        (*values)[Field::password] = password;
+        values->Has(Field::userName) = values->Has(Field::password) = true;
+        m_list.m_values.emplace(entry, std::move(values));
+    }
+    rows.push_back(entry);
 }
 
-// An entry for a sorted run of records of one text: the last of them gives the pair.
-EntryList::Entry* EntryList::Loader::MakeEntry(const LoadedRecord& record, std::int32_t rows) {
-    std::unique_ptr<Entry> entry(new (m_list.m_arena) Entry);
-    if (record.pair != nullptr) {
-        entry->loaded = record.pair;
-    } else {
-        auto& [userName, password] = m_longPairs.at(record.place);
-        Values& values = Unpack(*entry);
-        values[Field::userName] = std::move(userName);
-        values[Field::password] = std::move(password);
-        values.Has(Field::userName) = values.Has(Field::password) = true;
+// Moves an entry's bytes to memory; a pair that the maps hold goes with it.
+void EntryList::Loader::Move(PackedEntry*& entry, char* memory) {
+    const std::size_t size = entry->Size();
+    std::memcpy(memory, entry, size);
+    auto* moved = reinterpret_cast<Entry*>(memory);
+    if (moved->loadedPair == 0) {
+        auto node = m_list.m_values.extract(entry);
+        if (node) {
+            node.key() = moved;
+            m_list.m_values.insert(std::move(node));
+        }
     }
-    entry->text = record.Url();
-    entry->rowCount = rows;
-    return entry.release();
+    entry = moved;
 }
+
+constexpr std::size_t kBucketBlock = 64 << 10;
 
 void EntryList::Loader::Finish() {
-    SortLoaded(m_records, m_list.m_collator);
-    // Entries made in row order sit in row order, and a fresh heap gives their texts in that
-    // order too: a walk over the rows reads memory front to back (one Find over 1 M rows in
-    // the Qt program, with the lower-casing in eight-byte steps: 459 -> 37 ms).
     auto& rows = m_list.m_rows;
-    try {
-        rows.reserve(m_records.size());
-        for (std::size_t i = 0; i < m_records.size();) {
-            if (i + kFetchAhead < m_records.size()) {
-                FetchRecord(m_records[i + kFetchAhead]);
-            }
-            std::size_t end = i + 1;
-            while (end < m_records.size() && m_records[end]->Url() == m_records[i]->Url()) {
-                ++end;
-            }
-            Entry* entry = MakeEntry(*m_records[end - 1], static_cast<std::int32_t>(end - i));
-            rows.insert(rows.end(), end - i, entry);
-            i = end;
-        }
-    } catch (...) {
-        m_list.DeleteEntries();
-        m_list.m_arena = EntryArena();
-        m_list.m_pairs = EntryArena();
-        throw;
+    const Ranks ranks = SortLoaded(rows, m_list.m_collator);
+    // The entries are laid out in row order, so that a walk over the rows reads memory front to
+    // back (BM_FindText, 1 M, LANG=C: 72 -> 48 ms, peak unchanged). No second copy of them
+    // lives at once: a walk in file order puts each into the bucket of its stretch of rows and
+    // frees each block once read, then each bucket in turn goes to the list in row order.
+    const std::size_t count = rows.size();
+    const std::size_t buckets = std::clamp<std::size_t>(count / 16384, 1, 64);
+    std::vector<EntryArena> staged;
+    staged.reserve(buckets);
+    for (std::size_t b = 0; b < buckets; ++b) {
+        staged.emplace_back(kBucketBlock, false);
     }
-    m_records = {};
-    m_staged = EntryArena();
+    std::size_t place = 0;
+    m_list.m_arena.Drain([&](Entry* entry) {
+        const std::uint32_t row = ranks[place++];
+        Entry*& slot = rows[row];
+        slot = entry;
+        Move(slot, staged[std::uint64_t{row} * buckets / count].Allocate(entry->Size()));
+    });
+    // In blocks of the buckets' size, which take the memory of the buckets freed before.
+    m_list.m_arena = EntryArena(kBucketBlock, false);
+    for (std::size_t b = 0, row = 0; b < buckets; ++b) {
+        for (; row < count && std::uint64_t{row} * buckets / count == b; ++row) {
+            // Fetched ahead (load, 1 M, LANG=C, medians of fourteen: 575 -> 548 ms).
+            if (row + kFetchAhead < count) {
+                FetchEntry(rows[row + kFetchAhead]);
+            }
+            Move(rows[row], m_list.m_arena.Allocate(rows[row]->Size()));
+        }
+        staged[b] = EntryArena();
+    }
+    // Rows of one text share the entry of the last of them in the file, which the sort put last.
+    for (std::size_t i = 0; i < count;) {
+        std::size_t end = i + 1;
+        while (end < count && rows[end]->Text() == rows[i]->Text()) {
+            ++end;
+        }
+        for (std::size_t k = i; k + 1 < end; ++k) {
+            m_list.m_values.erase(rows[k]);
+            rows[k] = rows[end - 1];
+        }
+        i = end;
+    }
+    m_finished = true;
 }
 
 }  // namespace lv

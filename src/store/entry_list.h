@@ -20,7 +20,6 @@ inline constexpr int kNoRow = -1;  // LB_ERR
 
 class EntryList;
 class StoreFile;
-struct LoadedRecord;
 
 // The two string maps.
 enum class Field { userName, password };
@@ -40,8 +39,6 @@ private:
 };
 
 class EntryList {
-    struct Entry;
-
 public:
     explicit EntryList(const Collator& collator = Collator::Default());
     ~EntryList();
@@ -52,7 +49,7 @@ public:
     // Leaves text as it was when there is no such row.
     void GetRowText(int index, std::string& text) const;
     // For a row that exists: no copy.
-    const std::string& RowText(int index) const;
+    std::string_view RowText(int index) const;
     // What the maps hold for row i's text, without adding a key: empty when they hold none.
     std::string_view RowUserName(int index) const { return RowValue(index, Field::userName); }
     std::string_view RowPassword(int index) const { return RowValue(index, Field::password); }
@@ -61,8 +58,7 @@ public:
     int FindRow(std::string_view text) const;
 
     // The first row in [begin, end) whose text satisfies test, or kNoRow.
-    int FirstRowWhere(int begin, int end,
-                      const std::function<bool(const std::string&)>& test) const;
+    int FirstRowWhere(int begin, int end, const std::function<bool(std::string_view)>& test) const;
 
     // Whether any row holds exactly this text.
     bool HoldsRow(std::string_view text) const { return FindRow(text) != kNoRow; }
@@ -71,58 +67,48 @@ public:
     TextMap passwords{*this, Field::password};
 
     // Fills an empty list from records in file order: the last record of a text gives the
-    // pair, and the rows are sorted once at the end and laid out in row order.
+    // pair, and the rows are sorted once at the end.
     class Loader {
     public:
         explicit Loader(EntryList& list);
         ~Loader();
         Loader(const Loader&) = delete;
         Loader& operator=(const Loader&) = delete;
-        void Add(std::string url, std::string_view userName, std::string_view password);
+        void Add(std::string_view url, std::string_view userName, std::string_view password);
         void Finish();
 
     private:
-        Entry* MakeEntry(const LoadedRecord& record, std::int32_t rows);
+        void Move(PackedEntry*& entry, char* memory);
 
         EntryList& m_list;
-        EntryArena m_staged;  // the URLs as read, until Finish
-        std::vector<const LoadedRecord*> m_records;
-        // Pairs too long for the arena's 32-bit lengths, by place.
-        std::unordered_map<std::uint32_t, std::pair<std::string, std::string>> m_longPairs;
+        bool m_finished = false;
     };
 
 private:
     friend class TextMap;
     friend void SaveStore(const EntryList& entries, StoreFile& file);
 
-    // What the maps hold for a text, made when the maps first touch it.
+    // What the maps hold for a text once they changed it, or for an entry that no load made.
     struct Values {
         std::string text[2];
         bool has[2] = {false, false};
         std::string& operator[](Field field) { return text[static_cast<int>(field)]; }
         bool& Has(Field field) { return has[static_cast<int>(field)]; }
     };
-    struct Entry {
-        std::string text;
-        std::unique_ptr<Values> values;
-        // Until then a loaded pair sits in the list's pair arena: two 32-bit lengths, the bytes.
-        const char* loaded = nullptr;
-        std::int32_t rowCount = 0;
-
-        // A word in front of every entry tells delete whether the entry has memory of its
-        // own or lives in one of its list's blocks, which go with the list.
-        static void* operator new(std::size_t size);
-        // In the list's entry arena.
-        static void* operator new(std::size_t size, EntryArena& arena);
-        static void operator delete(void* entry);
+    using Entry = PackedEntry;
+    // Frees an entry with memory of its own.
+    struct EntryDelete {
+        void operator()(Entry* entry) const noexcept;
     };
+    using OwnEntry = std::unique_ptr<Entry, EntryDelete>;
+    static OwnEntry MakeEntry(std::string_view text);
 
-    static bool Has(const Entry& entry, Field field);
-    static bool HasAny(const Entry& entry) {
+    bool Has(const Entry& entry, Field field) const;
+    bool HasAny(const Entry& entry) const {
         return Has(entry, Field::userName) || Has(entry, Field::password);
     }
-    static std::string_view View(const Entry& entry, Field field);
-    static Values& Unpack(Entry& entry);
+    std::string_view View(const Entry& entry, Field field) const;
+    Values& Unpack(Entry& entry);
 
     // Each row's text and pair in row order, without making strings: what the save writes.
     using RecordVisitor = void (*)(void* context, std::string_view url, std::string_view userName,
@@ -134,16 +120,14 @@ private:
     std::size_t UpperBound(std::string_view text) const;
     Entry* FindEntry(std::string_view text) const;
     Entry& FindOrCreateEntry(std::string_view text);
-    void ReleaseRow(Entry* entry);
     void ForgetIfUnused(Entry* entry);
+    void Destroy(Entry* entry) noexcept;
 
     void DeleteEntries() noexcept;
 
     const Collator& m_collator;
-    // Where loaded entries live, in row order, and their pairs, in file order; the destructor
-    // deletes every entry first.
+    // Where loaded entries live, in file order; the destructor deletes the entries first.
     EntryArena m_arena;
-    EntryArena m_pairs;
     std::vector<Entry*> m_rows;  // rows of one text are adjacent and share one Entry
     // Looks a text up without making a string of it.
     struct TextHash {
@@ -152,8 +136,11 @@ private:
             return std::hash<std::string_view>{}(text);
         }
     };
-    // Keys that no row holds: lookups of such texts, and pairs whose rows were deleted.
-    std::unordered_map<std::string, std::unique_ptr<Entry>, TextHash, std::equal_to<>> m_detached;
+    // Keys that no row holds, by their entries' own texts: lookups of such texts, and pairs
+    // whose rows were deleted.
+    std::unordered_map<std::string_view, Entry*, TextHash, std::equal_to<>> m_detached;
+    // The pairs of entries that the maps changed or made, and of loaded pairs too long to pack.
+    std::unordered_map<const Entry*, std::unique_ptr<Values>> m_values;
 };
 
 }  // namespace lv

@@ -1,45 +1,85 @@
 #include "store/load_sort.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace lv {
 namespace {
 
-// A record with sixteen bytes of its sort key, and where its key goes on.
+// An entry, by its place before the sort, with sixteen bytes of its sort key, and where its
+// key goes on.
 struct SortKey {
-    std::uint64_t part[2];
+    std::uint32_t part[4];  // words, not two halves: 28 bytes a key, not 32 (4 MB a million)
     std::uint32_t state[2];
-    const LoadedRecord* record;
+    std::uint32_t place;
+};
+// For the folded bytes, where every key's state is its round's offset: 20 bytes a key
+// (peak of a load, 1 M, LANG=C: 123 -> 115 MB).
+struct FoldedKey {
+    std::uint32_t part[4];
+    std::uint32_t place;
 };
 
-std::uint64_t BigEndian(const unsigned char* bytes) {
-    std::uint64_t value = 0;
-    for (int i = 0; i < 8; ++i) {
+// The collation, and the entries in file order while their keys are sorted.
+struct Sorting {
+    const Collator& collator;
+    const std::vector<PackedEntry*>& entries;
+    template <typename Key>
+    std::string_view Text(const Key& key) const {
+        return entries[key.place]->Text();
+    }
+};
+
+std::uint32_t BigEndian(const unsigned char* bytes) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
         value = (value << 8) | bytes[i];
     }
     return value;
 }
 
-void NextPart(SortKey& key, const Collator& collator) {
+void NextPart(SortKey& key, const Sorting& sorting, std::uint64_t) {
     unsigned char bytes[Collator::kKeyPart] = {};
-    collator.NextKeyPart(key.record->Url(), key.state, bytes);
-    key.part[0] = BigEndian(bytes);
-    key.part[1] = BigEndian(bytes + 8);
+    sorting.collator.NextKeyPart(sorting.Text(key), key.state, bytes);
+    for (int i = 0; i < 4; ++i) {
+        key.part[i] = BigEndian(bytes + 4 * i);
+    }
 }
 
-bool PartLess(const SortKey& a, const SortKey& b) {
-    return a.part[0] != b.part[0] ? a.part[0] < b.part[0] : a.part[1] < b.part[1];
+void NextPart(FoldedKey& key, const Sorting& sorting, std::uint64_t round) {
+    unsigned char bytes[Collator::kKeyPart] = {};
+    const std::uint64_t offset = round * Collator::kKeyPart;
+    std::uint32_t state[2] = {static_cast<std::uint32_t>(offset),
+                              static_cast<std::uint32_t>(offset >> 32)};
+    sorting.collator.NextKeyPart(sorting.Text(key), state, bytes);
+    for (int i = 0; i < 4; ++i) {
+        key.part[i] = BigEndian(bytes + 4 * i);
+    }
 }
 
-bool PlaceLess(const LoadedRecord* a, const LoadedRecord* b) { return a->place < b->place; }
+template <typename Key>
+std::uint64_t Half(const Key& key, int i) {
+    return std::uint64_t{key.part[2 * i]} << 32 | key.part[2 * i + 1];
+}
+
+template <typename Key>
+bool PartLess(const Key& a, const Key& b) {
+    const std::uint64_t a0 = Half(a, 0), b0 = Half(b, 0);
+    return a0 != b0 ? a0 < b0 : Half(a, 1) < Half(b, 1);
+}
 
 // Records whose keys tell them no further apart: the full comparison, then file order.
-void SettleTies(SortKey* first, SortKey* last, const Collator& collator) {
-    std::sort(first, last, [&collator](const SortKey& a, const SortKey& b) {
-        const int c = collator.Compare(a.record->Url(), b.record->Url());
-        return c != 0 ? c < 0 : PlaceLess(a.record, b.record);
+template <typename Key>
+void SettleTies(Key* first, Key* last, const Sorting& sorting) {
+    std::sort(first, last, [&sorting](const Key& a, const Key& b) {
+        const int c = sorting.collator.Compare(sorting.Text(a), sorting.Text(b));
+        return c != 0 ? c < 0 : a.place < b.place;
     });
 }
 
@@ -50,30 +90,38 @@ struct Run {
 // Sixteen key bytes a round: the first round reads every record in file order, later rounds
 // only those that still tie (load, 1 M, en_US.UTF-8: wcscoll per comparison 15453 ms -> ICU
 // key parts 1508 ms; 24 bytes a round: 1424 ms there but LANG=C 520 -> 567 ms).
-void SortByKeyParts(SortKey* keys, std::size_t count, const Collator& collator) {
+template <typename Key>
+void SortByKeyParts(Key* keys, std::size_t count, const Sorting& sorting) {
     for (std::size_t i = 0; i < count; ++i) {
-        NextPart(keys[i], collator);
+        NextPart(keys[i], sorting, 0);
     }
     std::vector<Run> runs{{0, count}}, next;
-    for (bool first = true; !runs.empty(); first = false) {
+    // Every key of a run that is still tied has had as many rounds as the others.
+    for (std::uint64_t round = 0; !runs.empty(); ++round) {
+        const bool first = round == 0;
         next.clear();
         for (const Run& run : runs) {
             if (!first) {
                 for (std::size_t i = run.begin; i < run.end; ++i) {
-                    if (i + kFetchAhead < run.end) {
-                        FetchRecord(keys[i + kFetchAhead].record);
+                    // The entry's pointer a step before the entry (load, 1 M, LANG=C, medians of
+                    // seven on a busy machine: 669 -> 606 ms).
+                    if (i + 2 * kFetchAhead < run.end) {
+                        FetchLine(&sorting.entries[keys[i + 2 * kFetchAhead].place]);
                     }
-                    NextPart(keys[i], collator);
+                    if (i + kFetchAhead < run.end) {
+                        FetchEntry(sorting.entries[keys[i + kFetchAhead].place]);
+                    }
+                    NextPart(keys[i], sorting, round);
                 }
             }
-            std::sort(keys + run.begin, keys + run.end, PartLess);
+            std::sort(keys + run.begin, keys + run.end, PartLess<Key>);
             for (std::size_t i = run.begin; i < run.end;) {
                 std::size_t j = i + 1;
                 while (j < run.end && !PartLess(keys[i], keys[j])) {
                     ++j;
                 }
-                if (j - i > 1 && (keys[i].part[1] & 0xFF) == 0) {
-                    SettleTies(keys + i, keys + j, collator);  // the keys end in these bytes
+                if (j - i > 1 && (keys[i].part[3] & 0xFF) == 0) {
+                    SettleTies(keys + i, keys + j, sorting);  // the keys end in these bytes
                 } else if (j - i > 1) {
                     next.push_back({i, j});
                 }
@@ -85,21 +133,19 @@ void SortByKeyParts(SortKey* keys, std::size_t count, const Collator& collator) 
 }
 
 // One whole key per text, made once: the sort then compares bytes, not texts.
-void SortByFullKeys(SortKey* keys, std::size_t count, const Collator& collator) {
+void SortByFullKeys(SortKey* keys, std::size_t count, const Sorting& sorting) {
     std::vector<std::string> sortKeys(count);
     std::vector<std::uint32_t> order(count);
     for (std::size_t i = 0; i < count; ++i) {
-        collator.SortKey(keys[i].record->Url(), sortKeys[i]);
+        sorting.collator.SortKey(sorting.Text(keys[i]), sortKeys[i]);
         order[i] = static_cast<std::uint32_t>(i);
     }
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         if (const int c = sortKeys[a].compare(sortKeys[b]); c != 0) {
             return c < 0;
         }
-        const LoadedRecord* x = keys[a].record;
-        const LoadedRecord* y = keys[b].record;
-        const int c = x->Url().compare(y->Url());
-        return c != 0 ? c < 0 : PlaceLess(x, y);
+        const int c = sorting.Text(keys[a]).compare(sorting.Text(keys[b]));
+        return c != 0 ? c < 0 : keys[a].place < keys[b].place;
     });
     std::vector<std::string>().swap(sortKeys);
     std::vector<SortKey> sorted(count);
@@ -109,28 +155,67 @@ void SortByFullKeys(SortKey* keys, std::size_t count, const Collator& collator) 
     std::copy(sorted.begin(), sorted.end(), keys);
 }
 
+// Sorts keys of type Key in memory from malloc, then makes the ranks of it.
+template <typename Key>
+Ranks SortWith(const Sorting& sorting, std::size_t count, SortMethod method) {
+    // From malloc, so that the keys' memory can shrink to the ranks in place.
+    Ranks memory(
+        static_cast<std::uint32_t*>(std::malloc(std::max<std::size_t>(count, 1) * sizeof(Key))));
+    if (!memory) {
+        throw std::bad_alloc();
+    }
+    auto* keys = reinterpret_cast<Key*>(memory.get());
+    for (std::size_t i = 0; i < count; ++i) {
+        keys[i] = Key{};
+        keys[i].place = static_cast<std::uint32_t>(i);
+    }
+    if constexpr (std::is_same_v<Key, FoldedKey>) {
+        SortByKeyParts(keys, count, sorting);
+    } else {
+        switch (method) {
+            case SortMethod::keyParts:
+                SortByKeyParts(keys, count, sorting);
+                break;
+            case SortMethod::fullKeys:
+                SortByFullKeys(keys, count, sorting);
+                break;
+            case SortMethod::compare:
+                SettleTies(keys, keys + count, sorting);
+                break;
+        }
+    }
+    // The keys are done with: their memory takes the places by row in its first words (each
+    // written behind the keys still to read), then the row of each place, which moves to the
+    // front; the rest goes back (peak of a load, 1 M, LANG=C: 138 -> 123 MB).
+    auto* bytes = reinterpret_cast<char*>(memory.get());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t place = keys[i].place;
+        std::memcpy(bytes + 4 * i, &place, 4);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t place;
+        std::memcpy(&place, bytes + 4 * i, 4);
+        const auto row = static_cast<std::uint32_t>(i);
+        std::memcpy(bytes + 4 * (count + place), &row, 4);
+    }
+    std::memmove(bytes, bytes + 4 * count, 4 * count);
+    if (void* shrunk = std::realloc(memory.get(), std::max<std::size_t>(count, 1) * 4)) {
+        memory.release();
+        memory.reset(static_cast<std::uint32_t*>(shrunk));
+    }
+    return memory;
+}
+
 }  // namespace
 
-void SortLoaded(std::vector<const LoadedRecord*>& records, const Collator& collator) {
-    const std::size_t count = records.size();
-    std::unique_ptr<SortKey[]> keys(new SortKey[count]);
-    for (std::size_t i = 0; i < count; ++i) {
-        keys[i] = SortKey{{0, 0}, {0, 0}, records[i]};
+Ranks SortLoaded(const std::vector<PackedEntry*>& entries, const Collator& collator) {
+    const std::size_t count = entries.size();
+    if (count > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::bad_alloc();  // more entries than the keys have places for
     }
-    switch (collator.Method()) {
-        case SortMethod::keyParts:
-            SortByKeyParts(keys.get(), count, collator);
-            break;
-        case SortMethod::fullKeys:
-            SortByFullKeys(keys.get(), count, collator);
-            break;
-        case SortMethod::compare:
-            SettleTies(keys.get(), keys.get() + count, collator);
-            break;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        records[i] = keys[i].record;
-    }
+    const Sorting sorting{collator, entries};
+    return collator.FoldsBytes() ? SortWith<FoldedKey>(sorting, count, SortMethod::keyParts)
+                                 : SortWith<SortKey>(sorting, count, collator.Method());
 }
 
 }  // namespace lv

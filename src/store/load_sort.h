@@ -3,35 +3,43 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "store/collate.h"
+#include "store/entry_arena.h"
 
 namespace lv {
 
-// A record's URL as a load holds it until the sort is done, its bytes right behind it.
-struct LoadedRecord {
-    const char* pair;  // where the load put the record's user name and password
-    std::size_t urlLength;
-    std::uint32_t place;  // in the file
-
-    std::string_view Url() const { return {reinterpret_cast<const char*>(this + 1), urlLength}; }
-};
-
-// Asks for a record's memory ahead of its use: a walk in row order meets records in file order
-// (load, 1 M, medians of five: LANG=C 681 -> 532 ms, en_US.UTF-8 1731 -> 1657 ms).
-inline void FetchRecord(const LoadedRecord* record) {
+// Asks for an entry's memory ahead of its use: a walk in row order meets loaded entries in file
+// order (load, 1 M, medians of five: LANG=C 681 -> 532 ms, en_US.UTF-8 1731 -> 1657 ms).
+inline void FetchEntry(const PackedEntry* entry) {
 #if defined(__GNUC__)
-    __builtin_prefetch(record);
-    __builtin_prefetch(reinterpret_cast<const char*>(record) + 64);
+    __builtin_prefetch(entry);
+    __builtin_prefetch(reinterpret_cast<const char*>(entry) + 64);
 #else
-    (void)record;
+    (void)entry;
 #endif
 }
 constexpr std::size_t kFetchAhead = 8;
 
-// Puts records in the collation's order by URL; records of one URL stay in file order.
-void SortLoaded(std::vector<const LoadedRecord*>& records, const Collator& collator);
+inline void FetchLine(const void* at) {
+#if defined(__GNUC__)
+    __builtin_prefetch(at);
+#else
+    (void)at;
+#endif
+}
+
+struct FreeDelete {
+    void operator()(void* memory) const noexcept { std::free(memory); }
+};
+// The row of each entry by its place: ranks[i] for entries[i].
+using Ranks = std::unique_ptr<std::uint32_t[], FreeDelete>;
+
+// The rows of entries in the collation's order by text; entries of one text keep their order.
+Ranks SortLoaded(const std::vector<PackedEntry*>& entries, const Collator& collator);
 
 }  // namespace lv

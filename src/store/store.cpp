@@ -171,8 +171,7 @@ void LoadStore(EntryList& entries, StoreFile& file) {
         while (reader.ReadString(url) && !url.empty()) {
             reader.ReadString(userName);
             reader.ReadString(password);
-            loader.Add(std::move(url), userName, password);
-            url = std::string();  // moved into the list
+            loader.Add(url, userName, password);
         }
         const bool unread = reader.RestHoldsContent();  // a failure here keeps no rows either
         loader.Finish();

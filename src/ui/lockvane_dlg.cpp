@@ -237,7 +237,7 @@ void CLockvaneDlg::OnFindUrl() {
     const LowerCaser lower;
     const std::string fragment = lower(m_url);
     std::string row;
-    auto holds = [&](const std::string& text) {
+    auto holds = [&](std::string_view text) {
         lower.Into(text, row);
         return FindFragment(row, fragment) != std::string::npos;
     };

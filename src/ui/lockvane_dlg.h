@@ -17,7 +17,7 @@ class EntryRows : public RowSource {
 public:
     explicit EntryRows(const EntryList& entries) : m_entries(entries) {}
     int Count() const override { return m_entries.GetRowCount(); }
-    const std::string& Text(int index) const override { return m_entries.RowText(index); }
+    std::string_view Text(int index) const override { return m_entries.RowText(index); }
 
 private:
     const EntryList& m_entries;

@@ -87,7 +87,7 @@ void FakeHost::ListReset(int, const RowSource& source) {
     m_platform.log.push_back("ListReset");
     rows.clear();
     for (int i = 0; i < source.Count(); ++i) {
-        rows.push_back(source.Text(i));
+        rows.emplace_back(source.Text(i));
     }
     curSel = -1;
 }

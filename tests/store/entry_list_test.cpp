@@ -15,7 +15,7 @@ protected:
     std::vector<std::string> Rows() const {
         std::vector<std::string> rows;
         for (int i = 0; i < list.GetRowCount(); ++i) {
-            rows.push_back(list.RowText(i));
+            rows.emplace_back(list.RowText(i));
         }
         return rows;
     }

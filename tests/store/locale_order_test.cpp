@@ -65,7 +65,7 @@ std::vector<std::string> RandomTexts(unsigned seed, int count) {
 std::vector<std::string> Rows(const EntryList& list) {
     std::vector<std::string> rows;
     for (int i = 0; i < list.GetRowCount(); ++i) {
-        rows.push_back(list.RowText(i));
+        rows.emplace_back(list.RowText(i));
     }
     return rows;
 }

@@ -27,7 +27,7 @@ void RowModel::Reset(const RowSource& rows) {
     if (m_source == &m_own && &rows != &m_own) {
         m_own.rows.clear();
         for (int i = 0; i < rows.Count(); ++i) {
-            m_own.rows.push_back(rows.Text(i));
+            m_own.rows.emplace_back(rows.Text(i));
         }
     }
     m_count = m_source->Count();
@@ -59,7 +59,7 @@ void RowModel::Remove(int index) {
 }
 
 std::string RowModel::Text(int index) const {
-    return Readable(index) ? m_source->Text(index) : std::string();
+    return Readable(index) ? std::string(m_source->Text(index)) : std::string();
 }
 
 // Between the core's change of its rows and the list operation that follows, the two counts

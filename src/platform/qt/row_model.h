@@ -35,7 +35,7 @@ private:
     class OwnRows : public RowSource {
     public:
         int Count() const override { return static_cast<int>(rows.size()); }
-        const std::string& Text(int index) const override {
+        std::string_view Text(int index) const override {
             return rows[static_cast<std::size_t>(index)];
         }
         std::vector<std::string> rows;

@@ -166,9 +166,11 @@ void Win32DialogHost::ListReset(int id, const RowSource& rows) {
     ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
     ::SendMessageA(list, LB_INITSTORAGE, static_cast<WPARAM>(count), static_cast<LPARAM>(bytes));
+    std::string text;  // the list takes a NUL-terminated copy
     for (int i = 0; i < count; ++i) {
+        text.assign(rows.Text(i));
         ::SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(i),
-                       reinterpret_cast<LPARAM>(rows.Text(i).c_str()));
+                       reinterpret_cast<LPARAM>(text.c_str()));
     }
     ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(list, nullptr, TRUE);
