@@ -11,6 +11,9 @@
 
 namespace lv {
 
+// The two texts of an entry's pair, and the two string maps that hold them.
+enum class Field { userName, password };
+
 // One entry in one piece of memory: this header, then the URL text, then (for a loaded entry)
 // its user name and password (with the sort's keys in words, peak of a load, 1 M, LANG=C:
 // 133 -> 124 MB; with a std::string and a pair arena per entry it was 242 MB). A text of kLongText
@@ -56,12 +59,12 @@ struct PackedEntry {
         const std::size_t size = SizeFor(Text().size(), pairLength[0], pairLength[1]);
         return (size + kAlign - 1) & ~(kAlign - 1);
     }
-    // The loaded user name (0) or password (1).
-    std::string_view Pair(int i) const {
+    // The loaded user name or password.
+    std::string_view Pair(Field field) const {
         const std::string_view text = Text();
         const char* bytes = text.data() + text.size();
-        return i == 0 ? std::string_view(bytes, pairLength[0])
-                      : std::string_view(bytes + pairLength[0], pairLength[1]);
+        return field == Field::userName ? std::string_view(bytes, pairLength[0])
+                                        : std::string_view(bytes + pairLength[0], pairLength[1]);
     }
 };
 static_assert(sizeof(PackedEntry) == 12);

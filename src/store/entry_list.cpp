@@ -71,7 +71,7 @@ bool EntryList::Has(const Entry& entry, Field field) const {
 
 std::string_view EntryList::View(const Entry& entry, Field field) const {
     if (entry.loadedPair != 0) {
-        return entry.Pair(static_cast<int>(field));
+        return entry.Pair(field);
     }
     auto it = m_values.find(&entry);
     if (it != m_values.end() && it->second->Has(field)) {
@@ -85,12 +85,9 @@ EntryList::Values& EntryList::Unpack(Entry& entry) {
     if (it != m_values.end()) {
         return *it->second;
     }
-    auto values = std::make_unique<Values>();
-    if (entry.loadedPair != 0) {
-        (*values)[Field::userName] = entry.Pair(0);
-        (*values)[Field::password] = entry.Pair(1);
-        values->Has(Field::userName) = values->Has(Field::password) = true;
-    }
+    auto values = entry.loadedPair != 0
+                      ? Values::Of(entry.Pair(Field::userName), entry.Pair(Field::password))
+                      : std::make_unique<Values>();
     Values& ref = *values;
     m_values.emplace(&entry, std::move(values));
     entry.loadedPair = 0;
@@ -269,11 +266,7 @@ void EntryList::Loader::Add(std::string_view url, std::string_view userName,
         std::memcpy(bytes, userName.data(), userName.size());
         std::memcpy(bytes + userName.size(), password.data(), password.size());
     } else {
-        auto values = std::make_unique<Values>();
-        (*values)[Field::userName] = userName;
-        (*values)[Field::password] = password;
-        values->Has(Field::userName) = values->Has(Field::password) = true;
-        m_list.m_values.emplace(entry, std::move(values));
+        m_list.m_values.emplace(entry, Values::Of(userName, password));
     }
     rows.push_back(entry);
 }

@@ -21,9 +21,6 @@ inline constexpr int kNoRow = -1;  // LB_ERR
 class EntryList;
 class StoreFile;
 
-// The two string maps.
-enum class Field { userName, password };
-
 // One of the two string maps: exact, case-sensitive keys; subscript is get-or-create.
 class TextMap {
 public:
@@ -94,6 +91,14 @@ private:
         bool has[2] = {false, false};
         std::string& operator[](Field field) { return text[static_cast<int>(field)]; }
         bool& Has(Field field) { return has[static_cast<int>(field)]; }
+        // Both texts set, as a record of the file gives them.
+        static std::unique_ptr<Values> Of(std::string_view userName, std::string_view password) {
+            auto values = std::make_unique<Values>();
+            (*values)[Field::userName] = userName;
+            (*values)[Field::password] = password;
+            values->Has(Field::userName) = values->Has(Field::password) = true;
+            return values;
+        }
     };
     using Entry = PackedEntry;
     // Frees an entry with memory of its own.

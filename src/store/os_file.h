@@ -50,9 +50,9 @@ private:
 
 // Where the store file named name really is. POSIX: the file that a chain of links names, or
 // the name in the current directory's real path when there is no file; a link that names
-// nothing fails with no_such_file_or_directory and sets dangling. Windows: name as it stands,
-// so that a folder the ANSI code page cannot spell still works.
-std::string ResolveStore(const std::string& name, bool& dangling, std::error_code& ec);
+// nothing fails with no_such_file_or_directory. Windows: name as it stands, so that a folder
+// the ANSI code page cannot spell still works.
+std::string ResolveStore(const std::string& name, std::error_code& ec);
 
 // An existing file, for reading, held without sharing. Where the file system has no locks at
 // all it is opened all the same.

@@ -184,16 +184,14 @@ void File::Close(std::error_code& ec) {
     m_handle = kNone;
 }
 
-std::string ResolveStore(const std::string& name, bool& dangling, std::error_code& ec) {
-    dangling = false;
+std::string ResolveStore(const std::string& name, std::error_code& ec) {
     std::string real = RealPath(name, ec);
     if (!ec || ec != std::errc::no_such_file_or_directory) {
         return real;
     }
     struct stat st {};
     if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        dangling = true;  // a drive that is not mounted: never make a file in its place
-        return {};
+        return {};  // a drive that is not mounted: never make a file in its place
     }
     ec.clear();
     const std::string dir = RealPath(DirectoryOf(name), ec);
@@ -342,13 +340,14 @@ void ReleaseBeforeReplace(File&) noexcept {}
 
 void RemoveStaleTemps(const std::string& path) noexcept {
     const std::string dirPath = DirectoryOf(path);
+    const std::string storeName = NameOf(path);
     const Folder dir(dirPath);
     if (!dir.Open()) {
         return;
     }
     while (const dirent* entry = dir.Next()) {
         const std::string name = entry->d_name;
-        if (!IsTempNameOf(name, NameOf(path), false)) {
+        if (!IsTempNameOf(name, storeName, false)) {
             continue;
         }
         const std::string full = dirPath + "/" + name;
@@ -356,8 +355,8 @@ void RemoveStaleTemps(const std::string& path) noexcept {
         if (fd < 0) {
             continue;
         }
-        struct stat held {
-        }, named{};
+        struct stat held {};
+        struct stat named {};
         // A copy that is saving holds its file locked; where there are no locks, keep it.
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
             S_ISREG(held.st_mode) && ::lstat(full.c_str(), &named) == 0 &&

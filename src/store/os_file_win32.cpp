@@ -143,10 +143,7 @@ void File::Close(std::error_code& ec) {
     m_handle = kNone;
 }
 
-std::string ResolveStore(const std::string& name, bool& dangling, std::error_code&) {
-    dangling = false;
-    return name;
-}
+std::string ResolveStore(const std::string& name, std::error_code&) { return name; }
 
 File OpenForReading(const std::string& path, std::error_code& ec) {
     if (seam::Fails(Call::open, ec)) {
@@ -283,6 +280,7 @@ void ReleaseBeforeReplace(File& held) noexcept {
 
 void RemoveStaleTemps(const std::string& path) noexcept {
     const std::string folder = FolderPrefixOf(path);
+    const std::string storeName = path.substr(folder.size());
     WIN32_FIND_DATAA found{};
     HANDLE find = FindFirstFileA((path + kTempMarker + "*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) {
@@ -290,7 +288,7 @@ void RemoveStaleTemps(const std::string& path) noexcept {
     }
     do {
         // A copy that is saving holds its file with no sharing, so the delete fails.
-        if (IsTempNameOf(found.cFileName, path.substr(folder.size()), true) &&
+        if (IsTempNameOf(found.cFileName, storeName, true) &&
             (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
             DeleteFileA((folder + found.cFileName).c_str());
         }

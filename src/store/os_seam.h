@@ -16,7 +16,6 @@ enum class Call {
     write,
     sync,  // the data to the disk
     close,
-    stat,        // of an open file
     keepAccess,  // mode, group and access list onto a new file
     replace,     // the new file into the old one's place
     dirSync,     // the folder's new entry to the disk

@@ -55,10 +55,7 @@ bool Matches(const FileStamp& stamp, const os::FileStat& now, os::File* open,
 }
 
 // Where the store file really is, for a save or a check.
-std::string Resolve(std::error_code& ec) {
-    bool dangling = false;
-    return os::ResolveStore(kStoreFileName, dangling, ec);
-}
+std::string Resolve(std::error_code& ec) { return os::ResolveStore(kStoreFileName, ec); }
 
 // The file of a save until it is in place: closed, then removed, on every way out.
 class TempFile {
@@ -144,11 +141,10 @@ void LoadStore(EntryList& entries, StoreFile& file) {
     file.m_cutText = false;
     file.m_stamp = {};
     try {
-        bool dangling = false;
         std::error_code ec;
-        const std::string path = os::ResolveStore(kStoreFileName, dangling, ec);
-        if (ec) {
-            ThrowFileError(FileError::Cause::generic, shown, ec);  // a link that names nothing, too
+        const std::string path = Resolve(ec);
+        if (ec) {  // a link that names nothing, too
+            ThrowFileError(FileError::Cause::generic, shown, ec);
         }
         os::RemoveStaleTemps(path);
         os::File stream = os::OpenForReading(path, ec);
@@ -189,9 +185,8 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
     file.m_heldBack = false;
     std::error_code ec;
     const std::string path = Resolve(ec);
-    if (ec) {
-        ThrowFileError(FileError::CauseOf(ec), shown,
-                       ec);  // never a new file in a dangling link's place
+    if (ec) {  // never a new file in a dangling link's place
+        ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
     // Held to the end: another copy can neither read it half replaced nor replace it too.
     os::File old = os::OpenForReading(path, ec);
@@ -254,9 +249,8 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
     file.m_stamp = {true, os::StatPath(path), writer.Hash()};
     file.m_unreadContent = false;
     file.m_cutText = false;
-    if (ec) {
-        ThrowFileError(FileError::Cause::generic, shown,
-                       ec);  // in place, but perhaps not on the disk
+    if (ec) {  // in place, but perhaps not on the disk
+        ThrowFileError(FileError::Cause::generic, shown, ec);
     }
 }
 

@@ -306,15 +306,14 @@ bool CLockvaneDlg::AskBeforeSaving(bool again) {
 }
 
 CLockvaneDlg::SaveOutcome CLockvaneDlg::Save() {
-    if (!m_saveFailed) {
-        m_saveFailed = true;  // until the save gets through; the guard reports its failure
-        SaveStore(m_entries, m_file);
-        m_saveFailed = false;
-        return m_file.SaveHeldBack() ? SaveOutcome::heldBack : SaveOutcome::saved;
-    }
+    const bool failedBefore = m_saveFailed;
+    m_saveFailed = true;  // until the save gets through
     try {
         SaveStore(m_entries, m_file);
     } catch (const FileError& e) {
+        if (!failedBefore) {
+            throw;  // the guard reports it, and the window stays open
+        }
         // Failed twice: a save that cannot succeed must not trap the user in the window.
         AfxMessageBox(e.what(), mb::kIconStop);
         return MessageBox(kAskCloseUnsaved, kAttention, mb::kYesNo) == kIdYes
