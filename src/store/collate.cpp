@@ -62,21 +62,19 @@ int Collator::Compare(std::string_view a, std::string_view b) const {
 
 SortMethod Collator::Method() const { return m_locale ? m_locale->Method() : SortMethod::keyParts; }
 
-std::size_t Collator::NextKeyPart(std::string_view text, std::uint32_t state[2],
-                                  unsigned char* part) const {
+std::size_t Collator::KeyPart(std::string_view text, std::size_t offset,
+                              unsigned char* part) const {
     if (m_locale) {
-        return m_locale->NextKeyPart(text, state, part);
+        return m_locale->KeyPart(text, offset, part);
     }
-    // Folded bytes from the offset that state holds.
-    const std::uint64_t at = state[0] | (std::uint64_t{state[1]} << 32);
-    const std::size_t offset = static_cast<std::size_t>(std::min<std::uint64_t>(at, text.size()));
+    // The folded bytes themselves.
+    if (offset >= text.size()) {
+        return 0;
+    }
     const std::size_t n = std::min(kKeyPart, text.size() - offset);
     for (std::size_t i = 0; i < n; ++i) {
         part[i] = Fold(static_cast<unsigned char>(text[offset + i]));
     }
-    const std::uint64_t next = offset + n;
-    state[0] = static_cast<std::uint32_t>(next);
-    state[1] = static_cast<std::uint32_t>(next >> 32);
     return n;
 }
 

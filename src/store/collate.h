@@ -10,7 +10,7 @@ namespace lv {
 
 // How a sort is best done in a collation.
 enum class SortMethod {
-    keyParts,  // sixteen key bytes at a time, as NextKeyPart gives them
+    keyParts,  // sixteen key bytes at a time, as KeyPart gives them
     fullKeys,  // one whole key per text, as SortKey gives it
     compare,   // only Compare: no keys
 };
@@ -22,9 +22,7 @@ public:
     virtual ~LocaleCollation() = default;
     virtual int CompareIgnoringCase(std::string_view a, std::string_view b) const = 0;
     virtual SortMethod Method() const = 0;
-    virtual std::size_t NextKeyPart(std::string_view, std::uint32_t[2], unsigned char*) const {
-        return 0;
-    }
+    virtual std::size_t KeyPart(std::string_view, std::size_t, unsigned char*) const { return 0; }
     virtual void SortKey(std::string_view, std::string& key) const { key.clear(); }
 };
 
@@ -56,14 +54,11 @@ public:
     bool Less(std::string_view a, std::string_view b) const { return Compare(a, b) < 0; }
 
     SortMethod Method() const;
-    // Whether this is the order of case-folded bytes, whose key parts need no state.
-    bool FoldsBytes() const { return m_locale == nullptr; }
-    // For keyParts: the next kKeyPart bytes of text's key from state (zeros at the start),
-    // which it moves on. Returns how many it wrote; fewer when the key ended. Keys that
-    // differ order texts as Compare does; where equal parts end in a zero byte, only
-    // Compare can tell the texts apart.
-    std::size_t NextKeyPart(std::string_view text, std::uint32_t state[2],
-                            unsigned char* part) const;
+    // For keyParts: the kKeyPart bytes of text's key that start at byte offset. Returns how
+    // many it wrote; fewer when the key ended. Keys that differ order texts as Compare does;
+    // where equal parts end in a zero byte, only Compare can tell the texts apart. Safe to
+    // call from several threads at once.
+    std::size_t KeyPart(std::string_view text, std::size_t offset, unsigned char* part) const;
     // For fullKeys: a key whose byte order is the collation's order.
     void SortKey(std::string_view text, std::string& key) const;
 

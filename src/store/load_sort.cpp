@@ -3,26 +3,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <new>
 #include <memory>
 #include <string>
-#include <type_traits>
+#include <thread>
 
 namespace lv {
 namespace {
 
-// An entry, by its place before the sort, with sixteen bytes of its sort key, and where its
-// key goes on.
+// An entry, by its place before the sort, with sixteen bytes of its sort key: those from byte
+// 16 * r in round r of the sort.
 struct SortKey {
-    std::uint32_t part[4];  // words, not two halves: 28 bytes a key, not 32 (4 MB a million)
-    std::uint32_t state[2];
-    std::uint32_t place;
-};
-// For the folded bytes, where every key's state is its round's offset: 20 bytes a key
-// (peak of a load, 1 M, LANG=C: 123 -> 115 MB).
-struct FoldedKey {
-    std::uint32_t part[4];
+    std::uint32_t part[4];  // words, not two halves: 20 bytes a key, not 24 (4 MB a million)
     std::uint32_t place;
 };
 
@@ -30,10 +24,7 @@ struct FoldedKey {
 struct Sorting {
     const Collator& collator;
     const std::vector<PackedEntry*>& entries;
-    template <typename Key>
-    std::string_view Text(const Key& key) const {
-        return entries[key.place]->Text();
-    }
+    std::string_view Text(const SortKey& key) const { return entries[key.place]->Text(); }
 };
 
 std::uint32_t BigEndian(const unsigned char* bytes) {
@@ -44,40 +35,26 @@ std::uint32_t BigEndian(const unsigned char* bytes) {
     return value;
 }
 
-void NextPart(SortKey& key, const Sorting& sorting, std::uint64_t) {
+void NextPart(SortKey& key, const Sorting& sorting, std::uint64_t round) {
     unsigned char bytes[Collator::kKeyPart] = {};
-    sorting.collator.NextKeyPart(sorting.Text(key), key.state, bytes);
+    sorting.collator.KeyPart(sorting.Text(key), round * Collator::kKeyPart, bytes);
     for (int i = 0; i < 4; ++i) {
         key.part[i] = BigEndian(bytes + 4 * i);
     }
 }
 
-void NextPart(FoldedKey& key, const Sorting& sorting, std::uint64_t round) {
-    unsigned char bytes[Collator::kKeyPart] = {};
-    const std::uint64_t offset = round * Collator::kKeyPart;
-    std::uint32_t state[2] = {static_cast<std::uint32_t>(offset),
-                              static_cast<std::uint32_t>(offset >> 32)};
-    sorting.collator.NextKeyPart(sorting.Text(key), state, bytes);
-    for (int i = 0; i < 4; ++i) {
-        key.part[i] = BigEndian(bytes + 4 * i);
-    }
-}
-
-template <typename Key>
-std::uint64_t Half(const Key& key, int i) {
+std::uint64_t Half(const SortKey& key, int i) {
     return std::uint64_t{key.part[2 * i]} << 32 | key.part[2 * i + 1];
 }
 
-template <typename Key>
-bool PartLess(const Key& a, const Key& b) {
+bool PartLess(const SortKey& a, const SortKey& b) {
     const std::uint64_t a0 = Half(a, 0), b0 = Half(b, 0);
     return a0 != b0 ? a0 < b0 : Half(a, 1) < Half(b, 1);
 }
 
 // Records whose keys tell them no further apart: the full comparison, then file order.
-template <typename Key>
-void SettleTies(Key* first, Key* last, const Sorting& sorting) {
-    std::sort(first, last, [&sorting](const Key& a, const Key& b) {
+void SettleTies(SortKey* first, SortKey* last, const Sorting& sorting) {
+    std::sort(first, last, [&sorting](const SortKey& a, const SortKey& b) {
         const int c = sorting.collator.Compare(sorting.Text(a), sorting.Text(b));
         return c != 0 ? c < 0 : a.place < b.place;
     });
@@ -87,14 +64,51 @@ struct Run {
     std::size_t begin, end;
 };
 
-// Sixteen key bytes a round: the first round reads every record in file order, later rounds
-// only those that still tie (load, 1 M, en_US.UTF-8: wcscoll per comparison 15453 ms -> ICU
-// key parts 1508 ms; 24 bytes a round: 1424 ms there but LANG=C 520 -> 567 ms).
-template <typename Key>
-void SortByKeyParts(Key* keys, std::size_t count, const Sorting& sorting) {
+// Runs first on a thread of its own and second on this one, and returns when both are done;
+// where no thread can start, one after the other. A failure of either comes out here.
+template <typename First, typename Second>
+void SideBySide(First&& first, Second&& second) {
+    std::exception_ptr failed;
+    std::thread thread;
+    try {
+        thread = std::thread([&first, &failed] {
+            try {
+                first();
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        });
+    } catch (...) {
+        first();
+        second();
+        return;
+    }
+    try {
+        second();
+    } catch (...) {
+        thread.join();
+        throw;
+    }
+    thread.join();
+    if (failed) {
+        std::rethrow_exception(failed);
+    }
+}
+
+// Below this many keys a second thread is not worth its start.
+constexpr std::size_t kSideBySide = 1024;
+
+// The first part of each key, in file order.
+void MakeFirstParts(SortKey* keys, std::size_t count, const Sorting& sorting) {
     for (std::size_t i = 0; i < count; ++i) {
         NextPart(keys[i], sorting, 0);
     }
+}
+
+// Sixteen key bytes a round: round 0 sorts by the first parts, later rounds make the next part
+// of only those keys that still tie (load, 1 M, en_US.UTF-8: wcscoll per comparison 15453 ms ->
+// ICU key parts 1508 ms; 24 bytes a round: 1424 ms there but LANG=C 520 -> 567 ms).
+void SortRounds(SortKey* keys, std::size_t count, const Sorting& sorting) {
     std::vector<Run> runs{{0, count}}, next;
     // Every key of a run that is still tied has had as many rounds as the others.
     for (std::uint64_t round = 0; !runs.empty(); ++round) {
@@ -114,7 +128,8 @@ void SortByKeyParts(Key* keys, std::size_t count, const Sorting& sorting) {
                     NextPart(keys[i], sorting, round);
                 }
             }
-            std::sort(keys + run.begin, keys + run.end, PartLess<Key>);
+            std::sort(keys + run.begin, keys + run.end,
+                      [](const SortKey& a, const SortKey& b) { return PartLess(a, b); });
             for (std::size_t i = run.begin; i < run.end;) {
                 std::size_t j = i + 1;
                 while (j < run.end && !PartLess(keys[i], keys[j])) {
@@ -130,6 +145,40 @@ void SortByKeyParts(Key* keys, std::size_t count, const Sorting& sorting) {
         }
         runs.swap(next);
     }
+}
+
+// A key from the middle of the first parts' order, by a sample.
+SortKey MiddleKey(const SortKey* keys, std::size_t count) {
+    constexpr std::size_t kSample = 63;
+    std::vector<SortKey> sample;
+    sample.reserve(kSample);
+    for (std::size_t i = 0; i < kSample; ++i) {
+        sample.push_back(keys[i * (count - 1) / (kSample - 1)]);
+    }
+    const auto middle = sample.begin() + kSample / 2;
+    std::nth_element(sample.begin(), middle, sample.end(),
+                     [](const SortKey& a, const SortKey& b) { return PartLess(a, b); });
+    return *middle;
+}
+
+// Both cores take half: each makes the first parts of half the keys, then the keys split at a
+// middling first part, so that keys that tie stay on one side, and each side is sorted on its
+// own (load, 1 M, medians of five: LANG=C ? -> ? ms, en_US.UTF-8 ? -> ? ms).
+void SortByKeyParts(SortKey* keys, std::size_t count, const Sorting& sorting) {
+    if (count < kSideBySide) {
+        MakeFirstParts(keys, count, sorting);
+        SortRounds(keys, count, sorting);
+        return;
+    }
+    const std::size_t half = count / 2;
+    SideBySide([&] { MakeFirstParts(keys, half, sorting); },
+               [&] { MakeFirstParts(keys + half, count - half, sorting); });
+    const SortKey middle = MiddleKey(keys, count);
+    SortKey* const split = std::partition(
+        keys, keys + count, [&middle](const SortKey& key) { return PartLess(key, middle); });
+    const auto left = static_cast<std::size_t>(split - keys);
+    SideBySide([&] { SortRounds(keys, left, sorting); },
+               [&] { SortRounds(split, count - left, sorting); });
 }
 
 // One whole key per text, made once: the sort then compares bytes, not texts.
@@ -155,34 +204,29 @@ void SortByFullKeys(SortKey* keys, std::size_t count, const Sorting& sorting) {
     std::copy(sorted.begin(), sorted.end(), keys);
 }
 
-// Sorts keys of type Key in memory from malloc, then makes the ranks of it.
-template <typename Key>
+// Sorts the keys in memory from malloc, then makes the ranks of it.
 Ranks SortWith(const Sorting& sorting, std::size_t count, SortMethod method) {
     // From malloc, so that the keys' memory can shrink to the ranks in place.
-    Ranks memory(
-        static_cast<std::uint32_t*>(std::malloc(std::max<std::size_t>(count, 1) * sizeof(Key))));
+    Ranks memory(static_cast<std::uint32_t*>(
+        std::malloc(std::max<std::size_t>(count, 1) * sizeof(SortKey))));
     if (!memory) {
         throw std::bad_alloc();
     }
-    auto* keys = reinterpret_cast<Key*>(memory.get());
+    auto* keys = reinterpret_cast<SortKey*>(memory.get());
     for (std::size_t i = 0; i < count; ++i) {
-        keys[i] = Key{};
+        keys[i] = SortKey{};
         keys[i].place = static_cast<std::uint32_t>(i);
     }
-    if constexpr (std::is_same_v<Key, FoldedKey>) {
-        SortByKeyParts(keys, count, sorting);
-    } else {
-        switch (method) {
-            case SortMethod::keyParts:
-                SortByKeyParts(keys, count, sorting);
-                break;
-            case SortMethod::fullKeys:
-                SortByFullKeys(keys, count, sorting);
-                break;
-            case SortMethod::compare:
-                SettleTies(keys, keys + count, sorting);
-                break;
-        }
+    switch (method) {
+        case SortMethod::keyParts:
+            SortByKeyParts(keys, count, sorting);
+            break;
+        case SortMethod::fullKeys:
+            SortByFullKeys(keys, count, sorting);
+            break;
+        case SortMethod::compare:
+            SettleTies(keys, keys + count, sorting);
+            break;
     }
     // The keys are done with: their memory takes the places by row in its first words (each
     // written behind the keys still to read), then the row of each place, which moves to the
@@ -214,8 +258,7 @@ Ranks SortLoaded(const std::vector<PackedEntry*>& entries, const Collator& colla
         throw std::bad_alloc();  // more entries than the keys have places for
     }
     const Sorting sorting{collator, entries};
-    return collator.FoldsBytes() ? SortWith<FoldedKey>(sorting, count, SortMethod::keyParts)
-                                 : SortWith<SortKey>(sorting, count, collator.Method());
+    return SortWith(sorting, count, collator.Method());
 }
 
 }  // namespace lv

@@ -39,6 +39,9 @@ public:
     std::size_t Read(char* buffer, std::size_t size, std::error_code& ec);
     void Write(const char* data, std::size_t size, std::error_code& ec);
     void Sync(std::error_code& ec);
+    // A hint to start writing these bytes to the disk now, so that Sync waits for less. What
+    // fails here fails again in Sync, which reports it.
+    void StartWriteBack(std::uint64_t offset, std::uint64_t size) noexcept;
     FileStat Stat() const;
     // The handle is gone afterwards, also when ec reports a failure.
     void Close(std::error_code& ec);

@@ -168,6 +168,16 @@ void File::Sync(std::error_code& ec) {
     }
 }
 
+void File::StartWriteBack(std::uint64_t offset, std::uint64_t size) noexcept {
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(static_cast<int>(m_handle), static_cast<off_t>(offset),
+                      static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)offset;
+    (void)size;
+#endif
+}
+
 FileStat File::Stat() const {
     struct stat st {};
     return ::fstat(static_cast<int>(m_handle), &st) == 0 ? StatOf(st) : FileStat{};

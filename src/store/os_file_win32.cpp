@@ -127,6 +127,8 @@ void File::Sync(std::error_code& ec) {
     }
 }
 
+void File::StartWriteBack(std::uint64_t, std::uint64_t) noexcept {}
+
 FileStat File::Stat() const {
     BY_HANDLE_FILE_INFORMATION info{};
     return GetFileInformationByHandle(H(m_handle), &info) ? StatOf(info) : FileStat{};

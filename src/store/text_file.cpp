@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;  // enough to keep a system call per buffer cheap
 constexpr char kEndOfFile = 0x1A;
+constexpr std::uint64_t kWriteBackStep = 1 << 20;
 
 }  // namespace
 
@@ -135,6 +136,11 @@ void TextWriter::Flush() {
     m_hash.Update(m_buffer.data(), m_used);
     m_size += m_used;
     m_used = 0;
+    // The disk writes while the rest is made, and the sync waits for the last step alone.
+    if (m_size - m_writeBackFrom >= kWriteBackStep) {
+        m_file.StartWriteBack(m_writeBackFrom, m_size - m_writeBackFrom);
+        m_writeBackFrom = m_size;
+    }
 }
 
 }  // namespace lv

@@ -76,6 +76,7 @@ private:
     std::size_t m_used = 0;
     ContentHash m_hash;
     std::uint64_t m_size = 0;
+    std::uint64_t m_writeBackFrom = 0;  // the bytes before it are on their way to the disk
 };
 
 }  // namespace lv

@@ -26,11 +26,10 @@ TEST(CollatorTest, CaseFoldedBytesIsATotalOrderThatIgnoresCaseFirst) {
 std::string KeyOf(const Collator& c, const std::string& text) {
     std::string key;
     if (c.Method() == SortMethod::keyParts) {
-        std::uint32_t state[2] = {0, 0};
         unsigned char part[Collator::kKeyPart];
         std::size_t n;
         do {
-            n = c.NextKeyPart(text, state, part);
+            n = c.KeyPart(text, key.size(), part);
             key.append(reinterpret_cast<const char*>(part), n);
         } while (n == Collator::kKeyPart);
     } else {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -122,6 +125,45 @@ TEST_F(EntryListTest, LoaderSortsOnceAndTheLastRecordOfATextWins) {
     list.DeleteRow(2);
     EXPECT_EQ(list.passwords["zeta"], "p3");
     EXPECT_EQ(list.InsertRow("beta"), 2);
+}
+
+// Lists large enough that the sort shares the work between two threads, in shapes that put
+// ties at the point where the work is split.
+TEST_F(EntryListTest, ALargeLoadSortsAsCompareDoesWhereverItsTiesFall) {
+    const std::string start(40, 'w');  // longer than the sort's first key bytes
+    const std::vector<std::function<std::string(int)>> shapes = {
+        [](int) { return std::string("one.example"); },
+        [&](int i) { return start + (i % 2 ? "A" : "a") + std::to_string(i % 97); },
+        [](int i) { return std::string(i < 1500 ? "b" : "a") + std::to_string(3000 - i); },
+    };
+    for (std::size_t shape = 0; shape < shapes.size(); ++shape) {
+        EntryList loaded{Collator::CaseFoldedBytes()};
+        std::vector<std::string> texts;
+        {
+            EntryList::Loader loader(loaded);
+            for (int i = 0; i < 3000; ++i) {
+                texts.push_back(shapes[shape](i));
+                loader.Add(texts.back(), std::to_string(i), "p");
+            }
+            loader.Finish();
+        }
+        std::vector<std::string> sorted = texts;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+            return Collator::CaseFoldedBytes().Less(a, b);
+        });
+        std::vector<std::string> rows;
+        for (int i = 0; i < loaded.GetRowCount(); ++i) {
+            rows.emplace_back(loaded.RowText(i));
+        }
+        ASSERT_EQ(rows, sorted) << "shape " << shape;
+        std::map<std::string, int> last;  // the last record of each text gives the pair
+        for (int i = 0; i < 3000; ++i) {
+            last[texts[static_cast<std::size_t>(i)]] = i;
+        }
+        for (const auto& [text, record] : last) {
+            EXPECT_EQ(loaded.RowUserName(loaded.FindRow(text)), std::to_string(record)) << text;
+        }
+    }
 }
 
 TEST_F(EntryListTest, ALoadedPairOutlivesItsRowsAndTheListFreesItOnce) {

@@ -135,6 +135,45 @@ INSTANTIATE_TEST_SUITE_P(Locales, LocaleOrderTest,
                          ::testing::Values("C", "C.UTF-8", "en_US.UTF-8", "de_DE.UTF-8"));
 #endif
 
+// Keys made part by part reach far into long texts and still order them as Compare does.
+TEST_P(LocaleOrderTest, KeyPartsOfLongTextsAgreeWithCompare) {
+    const LocaleScope locale(GetParam());
+    if (!locale.Set()) {
+        GTEST_SKIP() << "locale " << GetParam() << " is not installed";
+    }
+    const auto collator = Collator::CurrentLocale();
+    if (collator->Method() != SortMethod::keyParts) {
+        GTEST_SKIP() << "this collation gives no key parts";
+    }
+    std::string start;
+    for (int i = 0; i < 200; ++i) {
+        start += "ab-";  // a key of several hundred bytes before the texts differ
+    }
+    const std::vector<std::string> texts = {start + "a", start + "B", start + "Ã©", start + "e",
+                                            start + "A", "A" + start, start};
+    auto keyOf = [&](const std::string& text) {
+        std::string key;
+        unsigned char part[Collator::kKeyPart];
+        std::size_t n;
+        do {
+            n = collator->KeyPart(text, key.size(), part);
+            key.append(reinterpret_cast<const char*>(part), n);
+        } while (n == Collator::kKeyPart);
+        return key;
+    };
+    for (const std::string& a : texts) {
+        for (const std::string& b : texts) {
+            const std::string ka = keyOf(a), kb = keyOf(b);
+            const int c = collator->Compare(a, b);
+            if (ka != kb) {
+                EXPECT_EQ(ka < kb, c < 0)
+                    << a.substr(start.size()) << " / " << b.substr(start.size());
+            }
+        }
+    }
+    EXPECT_LT(keyOf(start + "a"), keyOf(start + "e"));  // told apart past the first bytes
+}
+
 TEST(LocaleFindTest, LowerCasingReachesBeyondAToZ) {
 #ifdef _WIN32
     const char* name = "";  // the user's code page: 1252 here
