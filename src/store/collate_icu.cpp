@@ -37,7 +37,7 @@ public:
 
     // ICU makes a part by writing the key from its start and dropping the bytes before it, so a
     // part asked for by its offset costs what one asked for by ICU's state does, and the sort
-    // keeps no state: 20 bytes a key, not 28 (peak of a load, 1 M, en_US.UTF-8: 119 -> 111 MB).
+    // keeps no state: 20 bytes a key, not 28 (peak of a load, 1 M, en_US.UTF-8: 125 -> 118 MB).
     std::size_t KeyPart(std::string_view text, std::size_t offset,
                         unsigned char* part) const override {
         constexpr std::size_t kOnStack = 256;

@@ -17,13 +17,16 @@ enum class Field { userName, password };
 // One entry in one piece of memory: this header, then the URL text, then (for a loaded entry)
 // its user name and password (with the sort's keys in words, peak of a load, 1 M, LANG=C:
 // 133 -> 124 MB; with a std::string and a pair arena per entry it was 242 MB). A text of kLongText
-// bytes or more has its length in the eight bytes in front of it.
+// bytes or more has its length in the eight bytes in front of it; a loaded pair longer than
+// kMaxPairLength stays with the maps instead (an 8-byte header, not 12: peak of a load, 1 M,
+// LANG=C 116 -> 112 MB, en_US.UTF-8 118 -> 113 MB).
 struct PackedEntry {
-    static constexpr std::uint32_t kLongText = (1u << 29) - 1;
-    std::uint32_t textLength : 29 = 0;  // kLongText: the long form
+    static constexpr std::uint32_t kLongText = (1u << 24) - 1;
+    static constexpr std::size_t kMaxPairLength = 0xFFFF;
+    std::uint32_t textLength : 24 = 0;  // kLongText: the long form
     std::uint32_t ownMemory : 1 = 0;    // allocated by itself, not in an arena
     std::uint32_t loadedPair : 1 = 0;   // the pair behind the text is what the maps hold
-    std::uint32_t pairLength[2] = {0, 0};
+    std::uint16_t pairLength[2] = {0, 0};
 
     // Bytes for an entry of these lengths.
     static std::size_t SizeFor(std::size_t text, std::size_t userName, std::size_t password) {
@@ -67,7 +70,7 @@ struct PackedEntry {
                                         : std::string_view(bytes + pairLength[0], pairLength[1]);
     }
 };
-static_assert(sizeof(PackedEntry) == 12);
+static_assert(sizeof(PackedEntry) == 8);
 
 class EntryArena {
 public:

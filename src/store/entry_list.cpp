@@ -248,8 +248,8 @@ EntryList::Loader::~Loader() {
 
 void EntryList::Loader::Add(std::string_view url, std::string_view userName,
                             std::string_view password) {
-    constexpr std::size_t kMaxLength = std::numeric_limits<std::uint32_t>::max();
-    const bool packs = userName.size() <= kMaxLength && password.size() <= kMaxLength;
+    const bool packs =
+        userName.size() <= Entry::kMaxPairLength && password.size() <= Entry::kMaxPairLength;
     auto& rows = m_list.m_rows;
     if (rows.size() == rows.capacity()) {
         rows.reserve(std::max<std::size_t>(1024, rows.capacity() * 2));
@@ -261,8 +261,8 @@ void EntryList::Loader::Add(std::string_view url, std::string_view userName,
     char* bytes = entry->SetText(url);
     if (packs) {
         entry->loadedPair = 1;
-        entry->pairLength[0] = static_cast<std::uint32_t>(userName.size());
-        entry->pairLength[1] = static_cast<std::uint32_t>(password.size());
+        entry->pairLength[0] = static_cast<std::uint16_t>(userName.size());
+        entry->pairLength[1] = static_cast<std::uint16_t>(password.size());
         std::memcpy(bytes, userName.data(), userName.size());
         std::memcpy(bytes + userName.size(), password.data(), password.size());
     } else {

@@ -119,18 +119,31 @@ INSTANTIATE_TEST_SUITE_P(Files, FormatTest, ::testing::ValuesIn(Cases()),
 TEST(LongLineTest, LinesOfAnyLengthLoadWholeAcrossBufferEnds) {
     Collator::SetDefault(Collator::CaseFoldedBytes());
     test::TempDir dir;
-    // Lengths around the reader's buffer, with a CR LF split across two reads.
-    for (std::size_t length :
-         {std::size_t{5000}, std::size_t{(1 << 20) - 1}, std::size_t{3 << 20}}) {
-        const std::string url(length, 'u');
-        test::WriteBytes(dir.File(kStoreFileName), url + "\r\nname\r\npass\r\n");
+    struct Lengths {
+        std::size_t url, userName, password;
+    };
+    // Around the reader's buffer, with a CR LF split across two reads; past what an entry keeps
+    // inline, for a pair and for a URL.
+    for (const Lengths lengths :
+         {Lengths{5000, 4, 4}, Lengths{(1 << 20) - 1, 4, 4}, Lengths{3 << 20, 4, 4},
+          Lengths{8, 65535, 65536}, Lengths{8, 70000, 3}, Lengths{17 << 20, 1, 1 << 20}}) {
+        const std::string url(lengths.url, 'u'), userName(lengths.userName, 'n'),
+            password(lengths.password, 'p');
+        const std::string bytes =
+            "short\r\nn\r\np\r\n" + url + "\r\n" + userName + "\r\n" + password + "\r\n";
+        test::WriteBytes(dir.File(kStoreFileName), bytes);
         EntryList list;
         StoreFile file;
         LoadStore(list, file);
-        ASSERT_EQ(list.GetRowCount(), 1) << length;
-        EXPECT_EQ(list.RowText(0), url);
-        EXPECT_EQ(list.RowUserName(0), "name");
-        EXPECT_EQ(list.RowPassword(0), "pass");
+        ASSERT_EQ(list.GetRowCount(), 2) << lengths.url;
+        const int row = list.FindRow(url);
+        ASSERT_NE(row, kNoRow) << lengths.url;
+        EXPECT_EQ(list.RowText(row), url);
+        EXPECT_EQ(list.RowUserName(row), userName);
+        EXPECT_EQ(list.RowPassword(row), password);
+        EXPECT_EQ(list.RowPassword(list.FindRow("short")), "p");
+        SaveStore(list, file);
+        EXPECT_EQ(test::ReadBytes(dir.File(kStoreFileName)), bytes) << lengths.url;
     }
 }
 

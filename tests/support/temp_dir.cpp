@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
@@ -31,7 +32,9 @@ TempDir::~TempDir() {
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream bytes;  // in one piece: files of many megabytes stay quick in Debug
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
 }
 
 void WriteBytes(const fs::path& path, std::string_view bytes) {
