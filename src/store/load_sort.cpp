@@ -163,7 +163,8 @@ SortKey MiddleKey(const SortKey* keys, std::size_t count) {
 
 // Both cores take half: each makes the first parts of half the keys, then the keys split at a
 // middling first part, so that keys that tie stay on one side, and each side is sorted on its
-// own (load, 1 M, medians of five: LANG=C ? -> ? ms, en_US.UTF-8 ? -> ? ms).
+// own (load, 1 M, medians of five on a busy machine: LANG=C 1106 -> 887 ms, en_US.UTF-8
+// 3061 -> 2215 ms; the sort alone in LANG=C 275 -> 160 ms).
 void SortByKeyParts(SortKey* keys, std::size_t count, const Sorting& sorting) {
     if (count < kSideBySide) {
         MakeFirstParts(keys, count, sorting);
