@@ -89,11 +89,13 @@ std::uint64_t HashOf(std::string_view bytes) {
     return hash.Value();
 }
 
-// The reader on a stream that hands over the bytes in the pieces that the input chooses.
-void CheckReaderInPieces(std::string_view bytes, const Model& model) {
+// A stream that hands over the bytes in the pieces that the input chooses, from a thread that
+// the caller joins once the stream is read.
+std::thread FeedInPieces(std::string_view bytes, int& readEnd) {
     int fds[2];
     Check(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds) == 0, "socketpair");
-    std::thread feeder([bytes, fd = fds[1]]() {
+    readEnd = fds[0];
+    return std::thread([bytes, fd = fds[1]]() {
         std::uint64_t state = HashOf(bytes) | 1;
         for (std::size_t at = 0; at < bytes.size();) {
             state ^= state << 13;
@@ -107,8 +109,14 @@ void CheckReaderInPieces(std::string_view bytes, const Model& model) {
         }
         ::close(fd);
     });
+}
+
+// The reader line by line, and record by record, on bytes that come in pieces.
+void CheckReaderInPieces(std::string_view bytes, const Model& model) {
+    int fd = -1;
+    std::thread feeder = FeedInPieces(bytes, fd);
     {
-        lv::os::File stream(fds[0]);
+        lv::os::File stream(fd);
         lv::TextReader reader(stream, "pieces");
         std::string line;
         for (const std::string& expected : model.lines) {
@@ -119,6 +127,22 @@ void CheckReaderInPieces(std::string_view bytes, const Model& model) {
         const std::string_view rest = bytes.substr(model.textEnd);
         Check(reader.RestHoldsContent() == HoldsContent(rest), "content after the end of text");
         Check(reader.Hash() == HashOf(bytes), "the hash depends on the pieces");
+    }
+    feeder.join();
+
+    feeder = FeedInPieces(bytes, fd);
+    {
+        lv::os::File stream(fd);
+        lv::TextReader reader(stream, "records");
+        std::string_view record[3];
+        for (std::size_t i = 0; i < model.rows[0].size(); ++i) {
+            Check(reader.ReadRecord(record), "a record is missing");
+            for (int field = 0; field < 3; ++field) {
+                Check(record[field] == model.rows[field][i], "a record reads differently");
+            }
+        }
+        Check(!reader.ReadRecord(record), "a record past the end of the list");
+        Check(reader.RestHoldsContent() == model.unread, "content after the list");
     }
     feeder.join();
 }

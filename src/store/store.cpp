@@ -163,11 +163,9 @@ void LoadStore(EntryList& entries, StoreFile& file) {
 
         TextReader reader(stream, shown);
         EntryList::Loader loader(entries);
-        std::string url, userName, password;
-        while (reader.ReadString(url) && !url.empty()) {
-            reader.ReadString(userName);
-            reader.ReadString(password);
-            loader.Add(url, userName, password);
+        std::string_view record[3];
+        while (reader.ReadRecord(record)) {
+            loader.Add(record[0], record[1], record[2]);
         }
         const bool unread = reader.RestHoldsContent();  // a failure here keeps no rows either
         loader.Finish();

@@ -83,6 +83,48 @@ bool TextReader::ReadString(std::string& line) {
     }
 }
 
+// A record whose three lines, line ends included, lie in the buffer before any 0x1A and hold
+// no NUL: views into the buffer, with no copy (load, 1 M, LANG=C: ? -> ? ms).
+bool TextReader::TakeRecordInBuffer(std::string_view (&lines)[3]) {
+    const char* const begin = m_buffer.data() + m_pos;
+    const char* const end = m_buffer.data() + m_textEnd;
+    const char* at = begin;
+    for (std::string_view& line : lines) {
+        const auto* nl = static_cast<const char*>(std::memchr(at, '\n', end - at));
+        if (nl == nullptr) {
+            return false;
+        }
+        line = {at, static_cast<std::size_t>(nl - at)};
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);  // CR LF is one line end
+        }
+        at = nl + 1;
+        if (&line == &lines[0] && line.empty()) {
+            break;  // the list ends here: the caller looks no further
+        }
+    }
+    if (std::memchr(begin, '\0', at - begin) != nullptr) {
+        return false;
+    }
+    m_pos += static_cast<std::size_t>(at - begin);
+    return true;
+}
+
+bool TextReader::ReadRecord(std::string_view (&lines)[3]) {
+    if (!m_ended && TakeRecordInBuffer(lines)) {
+        return !lines[0].empty();
+    }
+    if (!ReadString(m_spill[0]) || m_spill[0].empty()) {
+        return false;
+    }
+    ReadString(m_spill[1]);
+    ReadString(m_spill[2]);
+    for (int i = 0; i < 3; ++i) {
+        lines[i] = m_spill[i];
+    }
+    return true;
+}
+
 bool TextReader::RestHoldsContent() {
     bool content = false;
     for (;;) {

@@ -20,6 +20,10 @@ public:
     // Sets line to the next line's text without its line end; false at the end of the file,
     // with line empty. A NUL ends the text and drops the rest of its line.
     bool ReadString(std::string& line);
+    // The three lines of the next record, as three calls of ReadString would read them; false,
+    // as ReadString would stop, at the end of the file or at an empty first line. The views
+    // hold until the next call.
+    bool ReadRecord(std::string_view (&lines)[3]);
     // Reads what is left, past a 0x1A too, and tells whether it holds anything but line
     // ends and 0x1A bytes.
     bool RestHoldsContent();
@@ -30,9 +34,11 @@ public:
 
 private:
     bool Fill();
+    bool TakeRecordInBuffer(std::string_view (&lines)[3]);
     os::File& m_file;
     std::string m_path;
     std::vector<char> m_buffer;
+    std::string m_spill[3];  // a record's lines where they do not lie whole in the buffer
     ContentHash m_hash;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
