@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <new>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace lv {
 namespace {
@@ -64,51 +62,13 @@ struct Run {
     std::size_t begin, end;
 };
 
-// Runs first on a thread of its own and second on this one, and returns when both are done;
-// where no thread can start, one after the other. A failure of either comes out here.
-template <typename First, typename Second>
-void SideBySide(First&& first, Second&& second) {
-    std::exception_ptr failed;
-    std::thread thread;
-    try {
-        thread = std::thread([&first, &failed] {
-            try {
-                first();
-            } catch (...) {
-                failed = std::current_exception();
-            }
-        });
-    } catch (...) {
-        first();
-        second();
-        return;
-    }
-    try {
-        second();
-    } catch (...) {
-        thread.join();
-        throw;
-    }
-    thread.join();
-    if (failed) {
-        std::rethrow_exception(failed);
-    }
-}
-
-// Below this many keys a second thread is not worth its start.
-constexpr std::size_t kSideBySide = 1024;
-
-// The first part of each key, in file order.
-void MakeFirstParts(SortKey* keys, std::size_t count, const Sorting& sorting) {
+// Sixteen key bytes a round: the first round reads every record in file order, later rounds
+// only those that still tie (load, 1 M, en_US.UTF-8: wcscoll per comparison 15453 ms -> ICU
+// key parts 1508 ms; 24 bytes a round: 1424 ms there but LANG=C 520 -> 567 ms).
+void SortByKeyParts(SortKey* keys, std::size_t count, const Sorting& sorting) {
     for (std::size_t i = 0; i < count; ++i) {
         NextPart(keys[i], sorting, 0);
     }
-}
-
-// Sixteen key bytes a round: round 0 sorts by the first parts, later rounds make the next part
-// of only those keys that still tie (load, 1 M, en_US.UTF-8: wcscoll per comparison 15453 ms ->
-// ICU key parts 1508 ms; 24 bytes a round: 1424 ms there but LANG=C 520 -> 567 ms).
-void SortRounds(SortKey* keys, std::size_t count, const Sorting& sorting) {
     std::vector<Run> runs{{0, count}}, next;
     // Every key of a run that is still tied has had as many rounds as the others.
     for (std::uint64_t round = 0; !runs.empty(); ++round) {
@@ -145,41 +105,6 @@ void SortRounds(SortKey* keys, std::size_t count, const Sorting& sorting) {
         }
         runs.swap(next);
     }
-}
-
-// A key from the middle of the first parts' order, by a sample.
-SortKey MiddleKey(const SortKey* keys, std::size_t count) {
-    constexpr std::size_t kSample = 63;
-    std::vector<SortKey> sample;
-    sample.reserve(kSample);
-    for (std::size_t i = 0; i < kSample; ++i) {
-        sample.push_back(keys[i * (count - 1) / (kSample - 1)]);
-    }
-    const auto middle = sample.begin() + kSample / 2;
-    std::nth_element(sample.begin(), middle, sample.end(),
-                     [](const SortKey& a, const SortKey& b) { return PartLess(a, b); });
-    return *middle;
-}
-
-// Both cores take half: each makes the first parts of half the keys, then the keys split at a
-// middling first part, so that keys that tie stay on one side, and each side is sorted on its
-// own (load, 1 M, medians of five on a busy machine: LANG=C 1106 -> 887 ms, en_US.UTF-8
-// 3061 -> 2215 ms; the sort alone in LANG=C 275 -> 160 ms).
-void SortByKeyParts(SortKey* keys, std::size_t count, const Sorting& sorting) {
-    if (count < kSideBySide) {
-        MakeFirstParts(keys, count, sorting);
-        SortRounds(keys, count, sorting);
-        return;
-    }
-    const std::size_t half = count / 2;
-    SideBySide([&] { MakeFirstParts(keys, half, sorting); },
-               [&] { MakeFirstParts(keys + half, count - half, sorting); });
-    const SortKey middle = MiddleKey(keys, count);
-    SortKey* const split = std::partition(
-        keys, keys + count, [&middle](const SortKey& key) { return PartLess(key, middle); });
-    const auto left = static_cast<std::size_t>(split - keys);
-    SideBySide([&] { SortRounds(keys, left, sorting); },
-               [&] { SortRounds(split, count - left, sorting); });
 }
 
 // One whole key per text, made once: the sort then compares bytes, not texts.

@@ -127,8 +127,7 @@ TEST_F(EntryListTest, LoaderSortsOnceAndTheLastRecordOfATextWins) {
     EXPECT_EQ(list.InsertRow("beta"), 2);
 }
 
-// Lists large enough that the sort shares the work between two threads, in shapes that put
-// ties at the point where the work is split.
+// Lists in shapes that tie in the sort's first key bytes, in long runs and across the list.
 TEST_F(EntryListTest, ALargeLoadSortsAsCompareDoesWhereverItsTiesFall) {
     const std::string start(40, 'w');  // longer than the sort's first key bytes
     const std::vector<std::function<std::string(int)>> shapes = {
