@@ -84,7 +84,8 @@ bool TextReader::ReadString(std::string& line) {
 }
 
 // A record whose three lines, line ends included, lie in the buffer before any 0x1A and hold
-// no NUL: views into the buffer, with no copy (load, 1 M, LANG=C: ? -> ? ms).
+// no NUL: views into the buffer, with no copy (load, 1 M, LANG=C, medians of seven on a busy
+// machine: 1012 -> 957 ms; instructions of a 100 k load under callgrind: 183 -> 152 M).
 bool TextReader::TakeRecordInBuffer(std::string_view (&lines)[3]) {
     const char* const begin = m_buffer.data() + m_pos;
     const char* const end = m_buffer.data() + m_textEnd;
