@@ -56,8 +56,7 @@ public:
     SortMethod Method() const;
     // For keyParts: the kKeyPart bytes of text's key that start at byte offset. Returns how
     // many it wrote; fewer when the key ended. Keys that differ order texts as Compare does;
-    // where equal parts end in a zero byte, only Compare can tell the texts apart. Safe to
-    // call from several threads at once.
+    // where equal parts end in a zero byte, only Compare can tell the texts apart.
     std::size_t KeyPart(std::string_view text, std::size_t offset, unsigned char* part) const;
     // For fullKeys: a key whose byte order is the collation's order.
     void SortKey(std::string_view text, std::string& key) const;
