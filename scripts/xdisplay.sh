@@ -17,14 +17,21 @@ lv_start_xvfb() {
 }
 
 # Starts openbox on DISPLAY, with the settings file $2 if given, and waits until it manages
-# the screen. Its output goes to $1.
+# the screen. Its output goes to $1. An openbox that ends at once (on a busy machine it has
+# been seen to miss a display that had just answered) is started again, twice at most.
 lv_start_openbox() {
-  local log=$1 _
-  openbox ${2:+--config-file "$2"} >"$log" 2>&1 &
-  lv_x_pids+=($!)
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
+  local log=$1 attempt pid _
+  for attempt in 1 2 3; do
+    openbox ${2:+--config-file "$2"} >"$log" 2>&1 &
+    pid=$!
+    lv_x_pids+=($pid)
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && break  # running, yet managing nothing: no point in another
+    sleep 0.5
   done
   echo "openbox did not start on $DISPLAY"
   cat "$log"
