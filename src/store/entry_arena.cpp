@@ -1,33 +1,108 @@
 #include "store/entry_arena.h"
 
 #include <algorithm>
-
-#include "store/os_file.h"
+#include <cstdint>
 
 namespace lv {
+namespace {
+
+// Blocks of pages grow from 2 MB to 32 MB, so that a small list takes one large page.
+constexpr std::size_t kFirstBlock = 2 << 20;
+constexpr std::size_t kLargestBlock = 32 << 20;
+
+}  // namespace
+
+char* ChunkPool::Take() {
+    if (!m_free.empty()) {
+        char* chunk = m_free.back();
+        m_free.pop_back();
+        return chunk;
+    }
+    if (m_blocks.empty() || m_freshAt == m_blocks.back().Size() / kChunk) {
+        const std::size_t size =
+            m_blocks.empty() ? kFirstBlock : std::min(2 * m_blocks.back().Size(), kLargestBlock);
+        std::size_t chunks = size / kChunk;
+        for (const os::Pages& block : m_blocks) {
+            chunks += block.Size() / kChunk;
+        }
+        m_free.reserve(chunks);
+        m_blocks.reserve(m_blocks.size() + 1);
+        m_blocks.emplace_back(size);
+        m_freshAt = 0;
+    }
+    return m_blocks.back().Data() + kChunk * m_freshAt++;
+}
+
+// Only whole large pages go: cutting one into small pages costs more than the load's layout
+// (1 M, LANG=C: discarding each free chunk took 80 ms).
+void ChunkPool::DiscardFree() noexcept {
+    if (m_blocks.empty()) {
+        return;
+    }
+    std::sort(m_free.begin(), m_free.end());
+    const auto discardRun = [](char* begin, char* end) {
+        const auto from = reinterpret_cast<std::uintptr_t>(begin);
+        const auto to = reinterpret_cast<std::uintptr_t>(end);
+        const std::uintptr_t first = (from + os::kLargePage - 1) & ~(os::kLargePage - 1);
+        const std::uintptr_t last = to & ~(os::kLargePage - 1);
+        if (last > first) {
+            os::DiscardPages(begin + (first - from), last - first);
+        }
+    };
+    for (std::size_t i = 0; i < m_free.size();) {
+        std::size_t j = i + 1;
+        // A run stays within one block: Windows frees no range across two.
+        while (j < m_free.size() && m_free[j] == m_free[j - 1] + kChunk &&
+               std::none_of(m_blocks.begin(), m_blocks.end(),
+                            [&](const os::Pages& block) { return block.Data() == m_free[j]; })) {
+            ++j;
+        }
+        discardRun(m_free[i], m_free[j - 1] + kChunk);
+        i = j;
+    }
+    m_free.clear();
+    // The newest block's untouched end too, which a large page may hold in part.
+    os::Pages& last = m_blocks.back();
+    discardRun(last.Data() + kChunk * m_freshAt, last.Data() + last.Size());
+    m_freshAt = last.Size() / kChunk;
+}
 
 char* EntryArena::Allocate(std::size_t size) {
     constexpr std::size_t kAlign = alignof(PackedEntry);
     const std::size_t need = (size + kAlign - 1) & ~(kAlign - 1);
-    if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < need) {
-        // Blocks grow to 16 MB, backed with large pages where the platform can (load, 1 M,
-        // LANG=C, medians of five: 1058 -> 862 ms).
-        const std::size_t last = m_blocks.empty() ? 0 : m_blocks.back().size;
-        const std::size_t grown =
-            std::min(std::max<std::size_t>(std::min<std::size_t>(64 << 10, m_maxBlock), 2 * last),
-                     m_maxBlock);
-        const std::size_t blockSize = std::max(need, grown);
+    const bool fits = !m_blocks.empty() && !m_blocks.back().own &&
+                      ChunkPool::kChunk - m_blocks.back().used >= need;
+    if (!fits) {
         m_blocks.reserve(m_blocks.size() + 1);
-        Block block{std::unique_ptr<char[]>(new char[blockSize]), blockSize, 0};
-        if (m_largePages) {
-            os::AdviseLargeBlock(block.memory.get(), blockSize);
+        Block block;
+        if (need > ChunkPool::kChunk) {
+            block.memory = new char[need];
+            block.own = true;
+        } else {
+            block.memory = m_pool->Take();
         }
-        m_blocks.push_back(std::move(block));
+        m_blocks.push_back(block);
     }
     Block& block = m_blocks.back();
-    char* memory = block.memory.get() + block.used;
+    char* memory = block.memory + block.used;
     block.used += need;
     return memory;
+}
+
+void EntryArena::Release(Block& block) noexcept {
+    if (block.own) {
+        delete[] block.memory;
+    } else if (block.memory != nullptr) {
+        m_pool->Give(block.memory);
+    }
+    block.memory = nullptr;
+}
+
+void EntryArena::ReleaseAll() noexcept {
+    for (Block& block : m_blocks) {
+        Release(block);
+    }
+    m_blocks.clear();
 }
 
 }  // namespace lv

@@ -7,7 +7,10 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "store/os_memory.h"
 
 namespace lv {
 
@@ -72,42 +75,85 @@ struct PackedEntry {
 };
 static_assert(sizeof(PackedEntry) == 8);
 
+// Entries by row, or by their place in the file while a load sorts them; in large pages once
+// big (the read of a load, 1 M, LANG=C: 4.1 K faults -> 0.6 K).
+using RowVector = std::vector<PackedEntry*, os::PageAllocator<PackedEntry*>>;
+
+// Memory for arenas in chunks of one size, cut from large blocks of pages and handed round
+// again: the load's layout fills the chunks that the entries it moves have just left, and so
+// takes no fresh pages (its first pass, 1 M, LANG=C: 18 K faults
+// and 270 ms -> 2 faults and 46 ms).
+class ChunkPool {
+public:
+    static constexpr std::size_t kChunk = 64 << 10;
+
+    ChunkPool() = default;
+    ChunkPool(const ChunkPool&) = delete;
+    ChunkPool& operator=(const ChunkPool&) = delete;
+
+    // A chunk: one given back, else a fresh one.
+    char* Take();
+    // For another Take; never allocates.
+    void Give(char* chunk) noexcept { m_free.push_back(chunk); }
+    // The pages of every chunk not in use go back to the system; Take makes fresh ones after.
+    void DiscardFree() noexcept;
+
+private:
+    std::vector<os::Pages> m_blocks;
+    std::vector<char*> m_free;  // room for every chunk of the blocks, so that Give cannot fail
+    std::size_t m_freshAt = 0;  // the first chunk of the newest block never handed out
+};
+
+// Entries, front to back in chunks of a pool; an entry larger than a chunk has a block of its
+// own. Several arenas may share one pool.
 class EntryArena {
 public:
-    // Blocks of up to maxBlock bytes; large pages where the platform has them, if asked.
-    explicit EntryArena(std::size_t maxBlock = 16 << 20, bool largePages = true)
-        : m_maxBlock(maxBlock), m_largePages(largePages) {}
+    explicit EntryArena(std::shared_ptr<ChunkPool> pool = std::make_shared<ChunkPool>())
+        : m_pool(std::move(pool)) {}
+    ~EntryArena() { ReleaseAll(); }
     EntryArena(const EntryArena&) = delete;
     EntryArena& operator=(const EntryArena&) = delete;
-    EntryArena(EntryArena&&) = default;
-    EntryArena& operator=(EntryArena&&) = default;
+    EntryArena(EntryArena&& other) noexcept
+        : m_pool(std::move(other.m_pool)), m_blocks(std::exchange(other.m_blocks, {})) {}
+    EntryArena& operator=(EntryArena&& other) noexcept {
+        if (this != &other) {
+            ReleaseAll();
+            m_pool = std::move(other.m_pool);
+            m_blocks = std::exchange(other.m_blocks, {});
+        }
+        return *this;
+    }
 
+    const std::shared_ptr<ChunkPool>& Pool() const { return m_pool; }
     // size bytes aligned for a PackedEntry, right behind the previous allocation where it fits.
     char* Allocate(std::size_t size);
-    // Hands each entry to visit in the order of their allocation, freeing each block once its
-    // entries are done; the arena is empty then. Only for an arena that holds nothing but entries.
+    // Hands each entry to visit in the order of their allocation, giving each block back once
+    // its entries are done; the arena is empty then. Only for an arena that holds nothing but
+    // entries.
     template <typename Visit>
     void Drain(Visit&& visit) {
         for (Block& block : m_blocks) {
             for (std::size_t at = 0; at < block.used;) {
-                auto* entry = reinterpret_cast<PackedEntry*>(block.memory.get() + at);
+                auto* entry = reinterpret_cast<PackedEntry*>(block.memory + at);
                 at += entry->Size();
                 visit(entry);
             }
-            block.memory.reset();
+            Release(block);
         }
         m_blocks.clear();
     }
 
 private:
     struct Block {
-        std::unique_ptr<char[]> memory;
-        std::size_t size = 0;
+        char* memory = nullptr;  // a chunk of the pool, or new[] when own
         std::size_t used = 0;
+        bool own = false;
     };
+    void Release(Block& block) noexcept;
+    void ReleaseAll() noexcept;
+
+    std::shared_ptr<ChunkPool> m_pool;  // shared: no arena outlives the chunks it holds
     std::vector<Block> m_blocks;
-    std::size_t m_maxBlock;
-    bool m_largePages;
 };
 
 }  // namespace lv

@@ -285,21 +285,21 @@ void EntryList::Loader::Move(PackedEntry*& entry, char* memory) {
     entry = moved;
 }
 
-constexpr std::size_t kBucketBlock = 64 << 10;
-
 void EntryList::Loader::Finish() {
     auto& rows = m_list.m_rows;
     const Ranks ranks = SortLoaded(rows, m_list.m_collator);
     // The entries are laid out in row order, so that a walk over the rows reads memory front to
     // back (BM_FindText, 1 M, LANG=C: 72 -> 48 ms, peak unchanged). No second copy of them
     // lives at once: a walk in file order puts each into the bucket of its stretch of rows and
-    // frees each block once read, then each bucket in turn goes to the list in row order.
+    // gives each chunk back once read, then each bucket in turn goes to the list in row order,
+    // each time into the chunks just given back.
+    const std::shared_ptr<ChunkPool> pool = m_list.m_arena.Pool();
     const std::size_t count = rows.size();
     const std::size_t buckets = std::clamp<std::size_t>(count / 16384, 1, 64);
     std::vector<EntryArena> staged;
     staged.reserve(buckets);
     for (std::size_t b = 0; b < buckets; ++b) {
-        staged.emplace_back(kBucketBlock, false);
+        staged.emplace_back(pool);
     }
     std::size_t place = 0;
     m_list.m_arena.Drain([&](Entry* entry) {
@@ -308,8 +308,7 @@ void EntryList::Loader::Finish() {
         slot = entry;
         Move(slot, staged[std::uint64_t{row} * buckets / count].Allocate(entry->Size()));
     });
-    // In blocks of the buckets' size, which take the memory of the buckets freed before.
-    m_list.m_arena = EntryArena(kBucketBlock, false);
+    m_list.m_arena = EntryArena(pool);
     for (std::size_t b = 0, row = 0; b < buckets; ++b) {
         for (; row < count && std::uint64_t{row} * buckets / count == b; ++row) {
             // Fetched ahead (load, 1 M, LANG=C, medians of fourteen: 575 -> 548 ms).
@@ -318,8 +317,9 @@ void EntryList::Loader::Finish() {
             }
             Move(rows[row], m_list.m_arena.Allocate(rows[row]->Size()));
         }
-        staged[b] = EntryArena();
+        staged[b] = EntryArena(pool);
     }
+    pool->DiscardFree();
     // Rows of one text share the entry of the last of them in the file, which the sort put last.
     for (std::size_t i = 0; i < count;) {
         std::size_t end = i + 1;

@@ -133,7 +133,7 @@ private:
     const Collator& m_collator;
     // Where loaded entries live, in file order; the destructor deletes the entries first.
     EntryArena m_arena;
-    std::vector<Entry*> m_rows;  // rows of one text are adjacent and share one Entry
+    RowVector m_rows;  // rows of one text are adjacent and share one Entry
     // Looks a text up without making a string of it.
     struct TextHash {
         using is_transparent = void;

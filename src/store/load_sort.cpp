@@ -1,7 +1,6 @@
 #include "store/load_sort.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -21,7 +20,7 @@ struct SortKey {
 // The collation, and the entries in file order while their keys are sorted.
 struct Sorting {
     const Collator& collator;
-    const std::vector<PackedEntry*>& entries;
+    const RowVector& entries;
     std::string_view Text(const SortKey& key) const { return entries[key.place]->Text(); }
 };
 
@@ -48,6 +47,53 @@ std::uint64_t Half(const SortKey& key, int i) {
 bool PartLess(const SortKey& a, const SortKey& b) {
     const std::uint64_t a0 = Half(a, 0), b0 = Half(b, 0);
     return a0 != b0 ? a0 < b0 : Half(a, 1) < Half(b, 1);
+}
+
+unsigned KeyByte(const SortKey& key, unsigned byte) {
+    return (key.part[byte / 4] >> (24 - 8 * (byte % 4))) & 0xFF;
+}
+
+// The keys by their sixteen bytes, from byte on, in place: a byte a pass, into 256 buckets
+// (BM_Load, 1 M, LANG=C, medians of three, two runs: std::sort 350, 372 -> 304, 308 ms).
+void RadixSort(SortKey* keys, std::size_t count, unsigned byte) {
+    constexpr std::size_t kSmall = 48;  // fewer keys than this: a comparison sort is quicker
+    for (; byte < Collator::kKeyPart; ++byte) {
+        if (count < kSmall) {
+            std::sort(keys, keys + count,
+                      [](const SortKey& a, const SortKey& b) { return PartLess(a, b); });
+            return;
+        }
+        std::size_t end[256] = {};
+        for (std::size_t i = 0; i < count; ++i) {
+            ++end[KeyByte(keys[i], byte)];
+        }
+        if (end[KeyByte(keys[0], byte)] == count) {
+            continue;  // all alike in this byte: on to the next
+        }
+        std::size_t next[256];
+        for (std::size_t b = 0, at = 0; b < 256; ++b) {
+            next[b] = at;
+            at += end[b];
+            end[b] = at;
+        }
+        // Each key swapped straight into its bucket.
+        for (std::size_t b = 0; b < 256; ++b) {
+            while (next[b] < end[b]) {
+                SortKey key = keys[next[b]];
+                for (unsigned d = KeyByte(key, byte); d != b; d = KeyByte(key, byte)) {
+                    std::swap(key, keys[next[d]++]);
+                }
+                keys[next[b]++] = key;
+            }
+        }
+        for (std::size_t b = 0, at = 0; b < 256; ++b) {
+            if (end[b] - at > 1) {
+                RadixSort(keys + at, end[b] - at, byte + 1);
+            }
+            at = end[b];
+        }
+        return;
+    }
 }
 
 // Records whose keys tell them no further apart: the full comparison, then file order.
@@ -88,8 +134,7 @@ void SortByKeyParts(SortKey* keys, std::size_t count, const Sorting& sorting) {
                     NextPart(keys[i], sorting, round);
                 }
             }
-            std::sort(keys + run.begin, keys + run.end,
-                      [](const SortKey& a, const SortKey& b) { return PartLess(a, b); });
+            RadixSort(keys + run.begin, run.end - run.begin, 0);
             for (std::size_t i = run.begin; i < run.end;) {
                 std::size_t j = i + 1;
                 while (j < run.end && !PartLess(keys[i], keys[j])) {
@@ -130,15 +175,11 @@ void SortByFullKeys(SortKey* keys, std::size_t count, const Sorting& sorting) {
     std::copy(sorted.begin(), sorted.end(), keys);
 }
 
-// Sorts the keys in memory from malloc, then makes the ranks of it.
+// Sorts the keys in pages of their own, then makes the ranks of them in the same pages.
 Ranks SortWith(const Sorting& sorting, std::size_t count, SortMethod method) {
-    // From malloc, so that the keys' memory can shrink to the ranks in place.
-    Ranks memory(static_cast<std::uint32_t*>(
-        std::malloc(std::max<std::size_t>(count, 1) * sizeof(SortKey))));
-    if (!memory) {
-        throw std::bad_alloc();
-    }
-    auto* keys = reinterpret_cast<SortKey*>(memory.get());
+    // In large pages (the sort of a load, 1 M, LANG=C: 4.9 K faults -> 0.7 K).
+    os::Pages memory(std::max<std::size_t>(count, 1) * sizeof(SortKey));
+    auto* keys = reinterpret_cast<SortKey*>(memory.Data());
     for (std::size_t i = 0; i < count; ++i) {
         keys[i] = SortKey{};
         keys[i].place = static_cast<std::uint32_t>(i);
@@ -157,7 +198,7 @@ Ranks SortWith(const Sorting& sorting, std::size_t count, SortMethod method) {
     // The keys are done with: their memory takes the places by row in its first words (each
     // written behind the keys still to read), then the row of each place, which moves to the
     // front; the rest goes back (peak of a load, 1 M, LANG=C: 138 -> 123 MB).
-    auto* bytes = reinterpret_cast<char*>(memory.get());
+    char* bytes = memory.Data();
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t place = keys[i].place;
         std::memcpy(bytes + 4 * i, &place, 4);
@@ -169,16 +210,13 @@ Ranks SortWith(const Sorting& sorting, std::size_t count, SortMethod method) {
         std::memcpy(bytes + 4 * (count + place), &row, 4);
     }
     std::memmove(bytes, bytes + 4 * count, 4 * count);
-    if (void* shrunk = std::realloc(memory.get(), std::max<std::size_t>(count, 1) * 4)) {
-        memory.release();
-        memory.reset(static_cast<std::uint32_t*>(shrunk));
-    }
-    return memory;
+    memory.Discard(4 * count, memory.Size());
+    return Ranks(std::move(memory));
 }
 
 }  // namespace
 
-Ranks SortLoaded(const std::vector<PackedEntry*>& entries, const Collator& collator) {
+Ranks SortLoaded(const RowVector& entries, const Collator& collator) {
     const std::size_t count = entries.size();
     if (count > std::numeric_limits<std::uint32_t>::max()) {
         throw std::bad_alloc();  // more entries than the keys have places for

@@ -3,13 +3,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
+#include <cstring>
+#include <utility>
 #include <string_view>
 #include <vector>
 
 #include "store/collate.h"
 #include "store/entry_arena.h"
+#include "store/os_memory.h"
 
 namespace lv {
 
@@ -33,13 +34,21 @@ inline void FetchLine(const void* at) {
 #endif
 }
 
-struct FreeDelete {
-    void operator()(void* memory) const noexcept { std::free(memory); }
-};
 // The row of each entry by its place: ranks[i] for entries[i].
-using Ranks = std::unique_ptr<std::uint32_t[], FreeDelete>;
+class Ranks {
+public:
+    explicit Ranks(os::Pages memory) : m_memory(std::move(memory)) {}
+    std::uint32_t operator[](std::size_t place) const {
+        std::uint32_t row;
+        std::memcpy(&row, m_memory.Data() + 4 * place, 4);
+        return row;
+    }
+
+private:
+    os::Pages m_memory;
+};
 
 // The rows of entries in the collation's order by text; entries of one text keep their order.
-Ranks SortLoaded(const std::vector<PackedEntry*>& entries, const Collator& collator);
+Ranks SortLoaded(const RowVector& entries, const Collator& collator);
 
 }  // namespace lv

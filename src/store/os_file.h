@@ -91,8 +91,4 @@ FileStat StatPath(const std::string& path);
 // The name looked up in the current directory, as a full path.
 std::string FullPath(const std::string& name);
 
-// A hint that a large block of fresh memory is about to be filled: the platform may back it
-// with large pages, which take far fewer faults.
-void AdviseLargeBlock(void* data, std::size_t size) noexcept;
-
 }  // namespace lv::os

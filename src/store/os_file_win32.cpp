@@ -339,7 +339,4 @@ std::string FullPath(const std::string& name) {
     }
 }
 
-// Large pages need a privilege that the program does not ask for.
-void AdviseLargeBlock(void*, std::size_t) noexcept {}
-
 }  // namespace lv::os

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,39 @@ TEST_F(EntryListTest, ALargeLoadSortsAsCompareDoesWhereverItsTiesFall) {
         for (const auto& [text, record] : last) {
             EXPECT_EQ(loaded.RowUserName(loaded.FindRow(text)), std::to_string(record)) << text;
         }
+    }
+}
+
+// Big enough for many buckets and blocks of memory, whose chunks the layout reuses and whose
+// unused pages it gives back: every entry must still read as loaded, large ones included.
+TEST_F(EntryListTest, ALoadOverManyBlocksKeepsEveryEntryWhole) {
+    std::mt19937 random(5);
+    std::vector<std::string> texts;
+    {
+        EntryList::Loader loader(list);
+        for (int i = 0; i < 120000; ++i) {
+            std::string text;
+            for (std::size_t n = 1 + random() % 40; n > 0; --n) {
+                text += static_cast<char>(1 + random() % 255);  // every byte but NUL
+            }
+            texts.push_back(text + std::to_string(i));  // each text once
+            // Now and then an entry larger than the chunks that hold the others.
+            const std::size_t large = i % 20000 == 0 ? 60000 : 1;
+            loader.Add(texts.back(), std::string(large, 'u') + std::to_string(i),
+                       std::string(large, 'p'));
+        }
+        loader.Finish();
+    }
+    std::vector<std::string> sorted = texts;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return Collator::CaseFoldedBytes().Less(a, b); });
+    ASSERT_EQ(Rows(), sorted);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const int row = list.FindRow(texts[i]);
+        ASSERT_NE(row, kNoRow) << i;
+        const std::size_t large = i % 20000 == 0 ? 60000 : 1;
+        ASSERT_EQ(list.RowUserName(row), std::string(large, 'u') + std::to_string(i));
+        ASSERT_EQ(list.RowPassword(row), std::string(large, 'p'));
     }
 }
 

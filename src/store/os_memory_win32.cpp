@@ -1,0 +1,45 @@
+#include "store/os_memory.h"
+
+#include "win32/windows_api.h"
+
+#include <cstdint>
+
+namespace lv::os {
+namespace {
+
+std::uintptr_t PageSize() {
+    static const std::uintptr_t size = [] {
+        SYSTEM_INFO info{};
+        GetSystemInfo(&info);
+        return static_cast<std::uintptr_t>(info.dwPageSize);
+    }();
+    return size;
+}
+
+}  // namespace
+
+// Large pages need a privilege that the program does not ask for: these are small pages.
+char* MapPages(std::size_t size) noexcept {
+    if (size == 0) {
+        return nullptr;
+    }
+    return static_cast<char*>(
+        VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+}
+
+void UnmapPages(char* data, std::size_t) noexcept {
+    if (data != nullptr) {
+        VirtualFree(data, 0, MEM_RELEASE);
+    }
+}
+
+void DiscardPages(char* data, std::size_t size) noexcept {
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + PageSize() - 1) & ~(PageSize() - 1);
+    const std::uintptr_t end = (start + size) & ~(PageSize() - 1);
+    if (end > begin) {
+        VirtualFree(reinterpret_cast<void*>(begin), end - begin, MEM_DECOMMIT);
+    }
+}
+
+}  // namespace lv::os
