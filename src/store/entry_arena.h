@@ -95,7 +95,8 @@ public:
     char* Take();
     // For another Take; never allocates.
     void Give(char* chunk) noexcept { m_free.push_back(chunk); }
-    // The pages of every chunk not in use go back to the system; Take makes fresh ones after.
+    // The large pages that hold no chunk in use go back to the system; Take makes fresh
+    // chunks after.
     void DiscardFree() noexcept;
 
 private:
