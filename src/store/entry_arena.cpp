@@ -67,26 +67,16 @@ void ChunkPool::DiscardFree() noexcept {
     m_freshAt = last.Size() / kChunk;
 }
 
-char* EntryArena::Allocate(std::size_t size) {
-    constexpr std::size_t kAlign = alignof(PackedEntry);
-    const std::size_t need = (size + kAlign - 1) & ~(kAlign - 1);
-    const bool fits = !m_blocks.empty() && !m_blocks.back().own &&
-                      ChunkPool::kChunk - m_blocks.back().used >= need;
-    if (!fits) {
-        m_blocks.reserve(m_blocks.size() + 1);
-        Block block;
-        if (need > ChunkPool::kChunk) {
-            block.memory = new char[need];
-            block.own = true;
-        } else {
-            block.memory = m_pool->Take();
-        }
-        m_blocks.push_back(block);
+void EntryArena::AddBlock(std::size_t need) {
+    m_blocks.reserve(m_blocks.size() + 1);
+    Block block;
+    if (need > ChunkPool::kChunk) {
+        block.memory = new char[need];
+        block.own = true;
+    } else {
+        block.memory = m_pool->Take();
     }
-    Block& block = m_blocks.back();
-    char* memory = block.memory + block.used;
-    block.used += need;
-    return memory;
+    m_blocks.push_back(block);
 }
 
 void EntryArena::Release(Block& block) noexcept {

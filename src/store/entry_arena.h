@@ -127,7 +127,18 @@ public:
 
     const std::shared_ptr<ChunkPool>& Pool() const { return m_pool; }
     // size bytes aligned for a PackedEntry, right behind the previous allocation where it fits.
-    char* Allocate(std::size_t size);
+    char* Allocate(std::size_t size) {
+        constexpr std::size_t kAlign = alignof(PackedEntry);
+        const std::size_t need = (size + kAlign - 1) & ~(kAlign - 1);
+        if (m_blocks.empty() || m_blocks.back().own ||
+            ChunkPool::kChunk - m_blocks.back().used < need) {
+            AddBlock(need);
+        }
+        Block& block = m_blocks.back();
+        char* memory = block.memory + block.used;
+        block.used += need;
+        return memory;
+    }
     // Hands each entry to visit in the order of their allocation, giving each block back once
     // its entries are done; the arena is empty then. Only for an arena that holds nothing but
     // entries.
@@ -150,6 +161,7 @@ private:
         std::size_t used = 0;
         bool own = false;
     };
+    void AddBlock(std::size_t need);
     void Release(Block& block) noexcept;
     void ReleaseAll() noexcept;
 

@@ -270,9 +270,10 @@ void EntryList::Loader::Add(std::string_view url, std::string_view userName,
     rows.push_back(entry);
 }
 
-// Moves an entry's bytes to memory; a pair that the maps hold goes with it.
-void EntryList::Loader::Move(PackedEntry*& entry, char* memory) {
+// Moves an entry's bytes to the end of an arena; a pair that the maps hold goes with it.
+void EntryList::Loader::Move(PackedEntry*& entry, EntryArena& to) {
     const std::size_t size = entry->Size();
+    char* memory = to.Allocate(size);
     std::memcpy(memory, entry, size);
     auto* moved = reinterpret_cast<Entry*>(memory);
     if (moved->loadedPair == 0) {
@@ -295,7 +296,13 @@ void EntryList::Loader::Finish() {
     // each time into the chunks just given back.
     const std::shared_ptr<ChunkPool> pool = m_list.m_arena.Pool();
     const std::size_t count = rows.size();
-    const std::size_t buckets = std::clamp<std::size_t>(count / 16384, 1, 64);
+    // Up to 64 buckets of a power of two rows, at least 16 K, so that a shift finds a row's.
+    unsigned shift = 14;
+    while ((count >> shift) >= 64) {
+        ++shift;
+    }
+    const std::size_t buckets =
+        std::max<std::size_t>(1, (count + (std::size_t{1} << shift) - 1) >> shift);
     std::vector<EntryArena> staged;
     staged.reserve(buckets);
     for (std::size_t b = 0; b < buckets; ++b) {
@@ -306,16 +313,16 @@ void EntryList::Loader::Finish() {
         const std::uint32_t row = ranks[place++];
         Entry*& slot = rows[row];
         slot = entry;
-        Move(slot, staged[std::uint64_t{row} * buckets / count].Allocate(entry->Size()));
+        Move(slot, staged[row >> shift]);
     });
     m_list.m_arena = EntryArena(pool);
     for (std::size_t b = 0, row = 0; b < buckets; ++b) {
-        for (; row < count && std::uint64_t{row} * buckets / count == b; ++row) {
+        for (; row < count && (row >> shift) == b; ++row) {
             // Fetched ahead (load, 1 M, LANG=C, medians of fourteen: 575 -> 548 ms).
             if (row + kFetchAhead < count) {
                 FetchEntry(rows[row + kFetchAhead]);
             }
-            Move(rows[row], m_list.m_arena.Allocate(rows[row]->Size()));
+            Move(rows[row], m_list.m_arena);
         }
         staged[b] = EntryArena(pool);
     }

@@ -75,7 +75,7 @@ public:
         void Finish();
 
     private:
-        void Move(PackedEntry*& entry, char* memory);
+        void Move(PackedEntry*& entry, EntryArena& to);
 
         EntryList& m_list;
         bool m_finished = false;
