@@ -1,6 +1,6 @@
 #pragma once
-// The memory that holds loaded entries: large blocks filled front to back, all freed at once;
-// and the shape of one entry in it.
+// The memory that holds loaded entries: chunks of a pool filled front to back, handed round
+// while a load lays its entries out; and the shape of one entry in it.
 
 #include <cstddef>
 #include <cstdint>
