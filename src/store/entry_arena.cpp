@@ -34,7 +34,7 @@ char* ChunkPool::Take() {
 }
 
 // Only whole large pages go: cutting one into small pages costs more than the load's layout
-// (1 M, LANG=C: discarding each free chunk took 80 ms).
+// (1 M, LANG=C: discarding each free chunk took 60-80 ms).
 void ChunkPool::DiscardFree() noexcept {
     if (m_blocks.empty()) {
         return;
@@ -74,7 +74,7 @@ void EntryArena::AddBlock(std::size_t need) {
         block.memory = new char[need];
         block.own = true;
     } else {
-        block.memory = m_pool->Take();
+        block.memory = Pool()->Take();
     }
     m_blocks.push_back(block);
 }

@@ -109,8 +109,8 @@ private:
 // own. Several arenas may share one pool.
 class EntryArena {
 public:
-    explicit EntryArena(std::shared_ptr<ChunkPool> pool = std::make_shared<ChunkPool>())
-        : m_pool(std::move(pool)) {}
+    EntryArena() = default;  // takes no memory until the first Allocate: a loader's undo can't fail
+    explicit EntryArena(std::shared_ptr<ChunkPool> pool) : m_pool(std::move(pool)) {}
     ~EntryArena() { ReleaseAll(); }
     EntryArena(const EntryArena&) = delete;
     EntryArena& operator=(const EntryArena&) = delete;
@@ -125,7 +125,13 @@ public:
         return *this;
     }
 
-    const std::shared_ptr<ChunkPool>& Pool() const { return m_pool; }
+    // The pool, made now if there was none yet, for other arenas to share.
+    const std::shared_ptr<ChunkPool>& Pool() {
+        if (!m_pool) {
+            m_pool = std::make_shared<ChunkPool>();
+        }
+        return m_pool;
+    }
     // size bytes aligned for a PackedEntry, right behind the previous allocation where it fits.
     char* Allocate(std::size_t size) {
         constexpr std::size_t kAlign = alignof(PackedEntry);
