@@ -85,7 +85,7 @@ void EntryArena::Release(Block& block) noexcept {
     } else if (block.memory != nullptr) {
         m_pool->Give(block.memory);
     }
-    block.memory = nullptr;
+    block.memory = nullptr;  // a visit that throws leaves drained blocks for ReleaseAll
 }
 
 void EntryArena::ReleaseAll() noexcept {

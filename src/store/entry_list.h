@@ -131,7 +131,8 @@ private:
     void DeleteEntries() noexcept;
 
     const Collator& m_collator;
-    // Where loaded entries live, in file order; the destructor deletes the entries first.
+    // Where loaded entries live, in row order once loaded; the destructor deletes the entries
+    // first.
     EntryArena m_arena;
     RowVector m_rows;  // rows of one text are adjacent and share one Entry
     // Looks a text up without making a string of it.
