@@ -124,12 +124,13 @@ void SortByKeyParts(SortKey* keys, std::size_t count, const Sorting& sorting) {
             if (!first) {
                 for (std::size_t i = run.begin; i < run.end; ++i) {
                     // The entry's pointer a step before the entry (load, 1 M, LANG=C, medians of
-                    // seven on a busy machine: 669 -> 606 ms).
-                    if (i + 2 * kFetchAhead < run.end) {
-                        FetchLine(&sorting.entries[keys[i + 2 * kFetchAhead].place]);
+                    // seven on a busy machine: 669 -> 606 ms), both across the ends of runs and
+                    // further ahead (medians of nine: 312 -> 281 ms).
+                    if (i + 4 * kFetchAhead < count) {
+                        FetchLine(&sorting.entries[keys[i + 4 * kFetchAhead].place]);
                     }
-                    if (i + kFetchAhead < run.end) {
-                        FetchEntry(sorting.entries[keys[i + kFetchAhead].place]);
+                    if (i + 2 * kFetchAhead < count) {
+                        FetchEntry(sorting.entries[keys[i + 2 * kFetchAhead].place]);
                     }
                     NextPart(keys[i], sorting, round);
                 }
