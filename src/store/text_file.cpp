@@ -37,8 +37,14 @@ bool TextReader::Fill() {
     m_end = n;
     const void* sub = std::memchr(m_buffer.data(), kEndOfFile, n);
     m_textEnd = sub ? static_cast<std::size_t>(static_cast<const char*>(sub) - m_buffer.data()) : n;
+    m_nulAt = NulFrom(0);
     m_atEof = n == 0;
     return n > 0;
+}
+
+std::size_t TextReader::NulFrom(std::size_t pos) const {
+    const void* nul = std::memchr(m_buffer.data() + pos, '\0', m_end - pos);
+    return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - m_buffer.data()) : m_end;
 }
 
 bool TextReader::ReadString(std::string& line) {
@@ -104,7 +110,12 @@ bool TextReader::TakeRecordInBuffer(std::string_view (&lines)[3]) {
             break;  // the list ends here: the caller looks no further
         }
     }
-    if (std::memchr(begin, '\0', at - begin) != nullptr) {
+    // One look for a NUL a buffer, not one a record (the read of a load, 1 M, LANG=C, six
+    // runs: 71-74 -> 67-70 ms).
+    if (m_nulAt < m_pos) {
+        m_nulAt = NulFrom(m_pos);
+    }
+    if (m_nulAt < m_pos + static_cast<std::size_t>(at - begin)) {
         return false;
     }
     m_pos += static_cast<std::size_t>(at - begin);

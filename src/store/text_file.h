@@ -35,6 +35,7 @@ public:
 private:
     bool Fill();
     bool TakeRecordInBuffer(std::string_view (&lines)[3]);
+    std::size_t NulFrom(std::size_t pos) const;
     os::File& m_file;
     std::string m_path;
     std::vector<char> m_buffer;
@@ -43,6 +44,7 @@ private:
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     std::size_t m_textEnd = 0;  // m_end, or the first 0x1A in the buffer
+    std::size_t m_nulAt = 0;    // the first NUL from m_pos on, or m_end; stale once behind m_pos
     bool m_atEof = false;       // the file has no more bytes
     bool m_ended = false;       // a 0x1A was met: the text has ended
     bool m_first = true;        // the next fill reads the file's first bytes
