@@ -145,17 +145,19 @@ public:
         block.used += need;
         return memory;
     }
-    // Hands each entry to visit in the order of their allocation, giving each block back once
-    // its entries are done; the arena is empty then. Only for an arena that holds nothing but
-    // entries.
+    // Hands each entry to visit in the order of their allocation. Only for an arena that holds
+    // nothing but entries, as are the two below.
+    template <typename Visit>
+    void ForEach(Visit&& visit) {
+        for (Block& block : m_blocks) {
+            VisitBlock(block, visit);
+        }
+    }
+    // The same, giving each block back once its entries are done; the arena is empty then.
     template <typename Visit>
     void Drain(Visit&& visit) {
         for (Block& block : m_blocks) {
-            for (std::size_t at = 0; at < block.used;) {
-                auto* entry = reinterpret_cast<PackedEntry*>(block.memory + at);
-                at += entry->Size();
-                visit(entry);
-            }
+            VisitBlock(block, visit);
             Release(block);
         }
         m_blocks.clear();
@@ -167,6 +169,14 @@ private:
         std::size_t used = 0;
         bool own = false;
     };
+    template <typename Visit>
+    static void VisitBlock(const Block& block, Visit& visit) {
+        for (std::size_t at = 0; at < block.used;) {
+            auto* entry = reinterpret_cast<PackedEntry*>(block.memory + at);
+            at += entry->Size();
+            visit(entry);
+        }
+    }
     void AddBlock(std::size_t need);
     void Release(Block& block) noexcept;
     void ReleaseAll() noexcept;

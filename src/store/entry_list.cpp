@@ -308,18 +308,31 @@ void EntryList::Loader::Finish() {
     for (std::size_t b = 0; b < buckets; ++b) {
         staged.emplace_back(pool);
     }
+    // The rows of each bucket's entries in the order they went in: a bucket's rows are then set
+    // while its stretch of them is in the cache, not all over the rows as the entries move (the
+    // first pass, 1 M, LANG=C, four runs: 47-69 -> 31-38 ms).
+    os::Pages bucketRows(std::max<std::size_t>(count, 1) * sizeof(std::uint32_t));
+    auto* const rowsIn = reinterpret_cast<std::uint32_t*>(bucketRows.Data());
+    std::vector<std::size_t> filled(buckets);
+    for (std::size_t b = 0; b < buckets; ++b) {
+        filled[b] = b << shift;
+    }
     std::size_t place = 0;
     m_list.m_arena.Drain([&](Entry* entry) {
         const std::uint32_t row = ranks[place++];
-        Entry*& slot = rows[row];
-        slot = entry;
-        Move(slot, staged[row >> shift]);
+        const std::size_t b = row >> shift;
+        Move(entry, staged[b]);
+        rowsIn[filled[b]++] = row;
     });
     m_list.m_arena = EntryArena(pool);
-    for (std::size_t b = 0, row = 0; b < buckets; ++b) {
-        for (; row < count && (row >> shift) == b; ++row) {
+    for (std::size_t b = 0; b < buckets; ++b) {
+        const std::size_t first = b << shift,
+                          last = std::min(count, first + (std::size_t{1} << shift));
+        std::size_t in = first;
+        staged[b].ForEach([&](Entry* entry) { rows[rowsIn[in++]] = entry; });
+        for (std::size_t row = first; row < last; ++row) {
             // Fetched ahead (load, 1 M, LANG=C, medians of fourteen: 575 -> 548 ms).
-            if (row + kFetchAhead < count) {
+            if (row + kFetchAhead < last) {
                 FetchEntry(rows[row + kFetchAhead]);
             }
             Move(rows[row], m_list.m_arena);
