@@ -287,8 +287,14 @@ void EntryList::Loader::Move(PackedEntry*& entry, EntryArena& to) {
 }
 
 void EntryList::Loader::Finish() {
+    const Ranks ranks = SortLoaded(m_list.m_rows, m_list.m_collator);
+    LayOut(ranks);
+    ShareRepeatedTexts();
+    m_finished = true;
+}
+
+void EntryList::Loader::LayOut(const Ranks& ranks) {
     auto& rows = m_list.m_rows;
-    const Ranks ranks = SortLoaded(rows, m_list.m_collator);
     // The entries are laid out in row order, so that a walk over the rows reads memory front to
     // back (BM_FindText, 1 M, LANG=C: 72 -> 48 ms, peak unchanged). No second copy of them
     // lives at once: a walk in file order puts each into the bucket of its stretch of rows and
@@ -340,7 +346,12 @@ void EntryList::Loader::Finish() {
         staged[b] = EntryArena(pool);
     }
     pool->DiscardFree();
-    // Rows of one text share the entry of the last of them in the file, which the sort put last.
+}
+
+// Rows of one text share the entry of the last of them in the file, which the sort put last.
+void EntryList::Loader::ShareRepeatedTexts() {
+    auto& rows = m_list.m_rows;
+    const std::size_t count = rows.size();
     for (std::size_t i = 0; i < count;) {
         std::size_t end = i + 1;
         while (end < count && rows[end]->Text() == rows[i]->Text()) {
@@ -352,7 +363,6 @@ void EntryList::Loader::Finish() {
         }
         i = end;
     }
-    m_finished = true;
 }
 
 }  // namespace lv

@@ -19,6 +19,7 @@ namespace lv {
 inline constexpr int kNoRow = -1;  // LB_ERR
 
 class EntryList;
+class Ranks;
 class StoreFile;
 
 // One of the two string maps: exact, case-sensitive keys; subscript is get-or-create.
@@ -76,6 +77,8 @@ public:
 
     private:
         void Move(PackedEntry*& entry, EntryArena& to);
+        void LayOut(const Ranks& ranks);
+        void ShareRepeatedTexts();
 
         EntryList& m_list;
         bool m_finished = false;
