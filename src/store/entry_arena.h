@@ -145,15 +145,15 @@ public:
         block.used += need;
         return memory;
     }
-    // Hands each entry to visit in the order of their allocation. Only for an arena that holds
-    // nothing but entries, as are the two below.
+    // Hands each entry to visit in the order of their allocation. This and Drain are only for an
+    // arena that holds nothing but entries.
     template <typename Visit>
     void ForEach(Visit&& visit) {
         for (Block& block : m_blocks) {
             VisitBlock(block, visit);
         }
     }
-    // The same, giving each block back once its entries are done; the arena is empty then.
+    // As ForEach, giving each block back once its entries are done; the arena is empty then.
     template <typename Visit>
     void Drain(Visit&& visit) {
         for (Block& block : m_blocks) {
