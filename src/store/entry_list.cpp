@@ -287,10 +287,25 @@ void EntryList::Loader::Move(PackedEntry*& entry, EntryArena& to) {
 }
 
 void EntryList::Loader::Finish() {
-    const Ranks ranks = SortLoaded(m_list.m_rows, m_list.m_collator);
-    LayOut(ranks);
+    // A file this program saved is in row order already, and so are its entries in memory
+    // (the load of such a file, 1 M, medians of seven and five: LANG=C 207 -> 114 ms,
+    // en_US.UTF-8 1003 -> 138 ms). In a file out of order the look ends at its first such pair.
+    if (!InRowOrder()) {
+        const Ranks ranks = SortLoaded(m_list.m_rows, m_list.m_collator);
+        LayOut(ranks);
+    }
     ShareRepeatedTexts();
     m_finished = true;
+}
+
+bool EntryList::Loader::InRowOrder() const {
+    const auto& rows = m_list.m_rows;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        if (m_list.m_collator.Compare(rows[i - 1]->Text(), rows[i]->Text()) > 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void EntryList::Loader::LayOut(const Ranks& ranks) {

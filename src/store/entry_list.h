@@ -77,6 +77,7 @@ public:
 
     private:
         void Move(PackedEntry*& entry, EntryArena& to);
+        bool InRowOrder() const;
         void LayOut(const Ranks& ranks);
         void ShareRepeatedTexts();
 

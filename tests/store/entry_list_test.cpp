@@ -128,13 +128,20 @@ TEST_F(EntryListTest, LoaderSortsOnceAndTheLastRecordOfATextWins) {
     EXPECT_EQ(list.InsertRow("beta"), 2);
 }
 
-// Lists in shapes that tie in the sort's first key bytes, in long runs and across the list.
+// Lists in shapes that tie in the sort's first key bytes, in long runs and across the list;
+// lists in row order already, as the program saves them, and one in order but for its last.
 TEST_F(EntryListTest, ALargeLoadSortsAsCompareDoesWhereverItsTiesFall) {
     const std::string start(40, 'w');  // longer than the sort's first key bytes
+    const auto inOrder = [](int i) {   // k00000A, k00000a, k00000a, k00001A, ...
+        const std::string n = std::to_string(i / 3);
+        return "k" + std::string(5 - n.size(), '0') + n + (i % 3 == 0 ? "A" : "a");
+    };
     const std::vector<std::function<std::string(int)>> shapes = {
         [](int) { return std::string("one.example"); },
         [&](int i) { return start + (i % 2 ? "A" : "a") + std::to_string(i % 97); },
         [](int i) { return std::string(i < 1500 ? "b" : "a") + std::to_string(3000 - i); },
+        inOrder,
+        [&](int i) { return i == 2999 ? std::string("a") : inOrder(i); },
     };
     for (std::size_t shape = 0; shape < shapes.size(); ++shape) {
         EntryList loaded{Collator::CaseFoldedBytes()};
