@@ -25,7 +25,7 @@ lv_install_missing() {
 }
 
 # Locales that the tests and benchmarks run in besides C: most desktops run one of these.
-lv_locales=(en_US.UTF-8 de_DE.UTF-8)
+lv_locales=(en_US.UTF-8 de_DE.UTF-8 cs_CZ.UTF-8)
 
 lv_generate_locales() {
   local missing=() l

@@ -7,6 +7,7 @@
 #include <clocale>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "store/store.h"
@@ -41,7 +42,14 @@ const char* const kPieces[] = {"a",        "A",        "b",        "B",        "
                                "\xe9",     "\xc9",     "\xe4",     "\xdf",     "\x80",
                                "\xff",     "\xc3",     "\xe2\x82", "\x7f",     "\t"};
 
-std::vector<std::string> RandomTexts(unsigned seed, int count) {
+// ASCII alone, as most lists are: controls, punctuation, digits, and letters that some
+// locales join into one (ch, aa, lj, cs).
+const char* const kAsciiPieces[] = {
+    "a", "A", "b", "c", "C", "h", "H", "j", "l",  "s",  "z",    "Z",    "0",    "9",  "10", ".",
+    "-", "/", " ", "_", "'", ":", "@", "~", "\t", "\r", "\x01", "\x1f", "\x7f", "aa", "ch", "lj"};
+
+template <std::size_t N>
+std::vector<std::string> RandomTexts(unsigned seed, int count, const char* const (&pieces)[N]) {
     std::mt19937 random(seed);
     std::vector<std::string> texts;
     for (int i = 0; i < count; ++i) {
@@ -55,7 +63,7 @@ std::vector<std::string> RandomTexts(unsigned seed, int count) {
             text = texts[random() % texts.size()];  // a long shared start: ties in many rounds
         }
         for (std::size_t n = 1 + random() % 24; n > 0; --n) {
-            text += kPieces[random() % std::size(kPieces)];
+            text += pieces[random() % N];
         }
         texts.push_back(text);
     }
@@ -70,30 +78,33 @@ std::vector<std::string> Rows(const EntryList& list) {
     return rows;
 }
 
-class LocaleOrderTest : public ::testing::TestWithParam<const char*> {};
+// Texts of every kind, then ASCII texts alone, which the load sorts by keys of their own where
+// the locale allows.
+class LocaleOrderTest : public ::testing::TestWithParam<std::tuple<const char*, bool>> {};
 
 TEST_P(LocaleOrderTest, SortInsertAndFindAgreeAndTextsRoundTrip) {
-    const LocaleScope locale(GetParam());
+    const auto [name, asciiOnly] = GetParam();
+    const LocaleScope locale(name);
     if (!locale.Set()) {
-        GTEST_SKIP() << "locale " << GetParam() << " is not installed (scripts/deps.sh makes it)";
+        GTEST_SKIP() << "locale " << name << " is not installed (scripts/deps.sh makes it)";
     }
     const auto collator = Collator::CurrentLocale();
-    const std::vector<std::string> texts = RandomTexts(11, 2000);
-    if (std::string(GetParam()).find('_') != std::string::npos) {
+    const auto randomTexts = [asciiOnly](unsigned seed, int count) {
+        return asciiOnly ? RandomTexts(seed, count, kAsciiPieces)
+                         : RandomTexts(seed, count, kPieces);
+    };
+    const std::vector<std::string> texts = randomTexts(11, 2000);
+    if (std::string(name).find('_') != std::string::npos) {
         EXPECT_LT(collator->Compare("\xc3\xa9t\xc3\xa9", "f"), 0);  // the locale's order, not bytes
     }
 
+    // The records in the random order of the texts, so that the load must sort them.
     test::TempDir dir;
-    {
-        EntryList written{*collator};
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            written.InsertRow(texts[i]);
-            written.userNames[texts[i]] = std::to_string(i);
-            written.passwords[texts[i]] = texts[i];
-        }
-        StoreFile file;
-        SaveStore(written, file);
+    std::string records;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        records += texts[i] + "\r\n" + std::to_string(i) + "\r\n" + texts[i] + "\r\n";
     }
+    test::WriteBytes(dir.File(kStoreFileName), records);
     EntryList loaded{*collator};
     StoreFile file;
     LoadStore(loaded, file);
@@ -121,7 +132,13 @@ TEST_P(LocaleOrderTest, SortInsertAndFindAgreeAndTextsRoundTrip) {
         EXPECT_EQ(loaded.RowText(row), text);
         EXPECT_EQ(loaded.RowPassword(row), text);  // the pair came back whole
     }
-    for (const std::string& text : RandomTexts(12, 300)) {
+    // Saved, the list comes back the same, now from a file in row order.
+    SaveStore(loaded, file);
+    EntryList again{*collator};
+    StoreFile file2;
+    LoadStore(again, file2);
+    ASSERT_EQ(Rows(again), rows);
+    for (const std::string& text : randomTexts(12, 300)) {
         const bool held = std::find(texts.begin(), texts.end(), text) != texts.end();
         EXPECT_EQ(loaded.FindRow(text) != kNoRow, held) << text;
     }
@@ -129,14 +146,20 @@ TEST_P(LocaleOrderTest, SortInsertAndFindAgreeAndTextsRoundTrip) {
 
 #ifdef _WIN32
 // Windows collates in the user's locale whatever the C library's is.
-INSTANTIATE_TEST_SUITE_P(Locales, LocaleOrderTest, ::testing::Values("C", ""));
-#else
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleOrderTest,
-                         ::testing::Values("C", "C.UTF-8", "en_US.UTF-8", "de_DE.UTF-8"));
+                         ::testing::Combine(::testing::Values("C", ""), ::testing::Bool()));
+#else
+// Czech makes one letter of "ch".
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleOrderTest,
+                         ::testing::Combine(::testing::Values("C", "C.UTF-8", "en_US.UTF-8",
+                                                              "de_DE.UTF-8", "cs_CZ.UTF-8"),
+                                            ::testing::Bool()));
 #endif
 
+class KeyPartTest : public ::testing::TestWithParam<const char*> {};
+
 // Keys made part by part reach far into long texts and still order them as Compare does.
-TEST_P(LocaleOrderTest, KeyPartsOfLongTextsAgreeWithCompare) {
+TEST_P(KeyPartTest, KeyPartsOfLongTextsAgreeWithCompare) {
     const LocaleScope locale(GetParam());
     if (!locale.Set()) {
         GTEST_SKIP() << "locale " << GetParam() << " is not installed";
@@ -173,6 +196,13 @@ TEST_P(LocaleOrderTest, KeyPartsOfLongTextsAgreeWithCompare) {
     }
     EXPECT_LT(keyOf(start + "a"), keyOf(start + "e"));  // told apart past the first bytes
 }
+
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(Locales, KeyPartTest, ::testing::Values("C", ""));
+#else
+INSTANTIATE_TEST_SUITE_P(Locales, KeyPartTest,
+                         ::testing::Values("C", "C.UTF-8", "en_US.UTF-8", "de_DE.UTF-8"));
+#endif
 
 TEST(LocaleFindTest, LowerCasingReachesBeyondAToZ) {
 #ifdef _WIN32
