@@ -78,6 +78,13 @@ std::size_t Collator::KeyPart(std::string_view text, std::size_t offset,
     return n;
 }
 
+bool Collator::HasAsciiKeys() const { return m_locale && m_locale->HasAsciiKeys(); }
+
+std::size_t Collator::AsciiKeyPart(std::string_view text, std::size_t offset,
+                                   unsigned char* part) const {
+    return m_locale ? m_locale->AsciiKeyPart(text, offset, part) : 0;
+}
+
 void Collator::SortKey(std::string_view text, std::string& key) const {
     if (m_locale) {
         m_locale->SortKey(text, key);

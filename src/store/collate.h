@@ -23,6 +23,10 @@ public:
     virtual int CompareIgnoringCase(std::string_view a, std::string_view b) const = 0;
     virtual SortMethod Method() const = 0;
     virtual std::size_t KeyPart(std::string_view, std::size_t, unsigned char*) const { return 0; }
+    virtual bool HasAsciiKeys() const { return false; }
+    virtual std::size_t AsciiKeyPart(std::string_view, std::size_t, unsigned char*) const {
+        return 0;
+    }
     virtual void SortKey(std::string_view, std::string& key) const { key.clear(); }
 };
 
@@ -58,6 +62,10 @@ public:
     // many it wrote; fewer when the key ended. Keys that differ order texts as Compare does;
     // where equal parts end in a zero byte, only Compare can tell the texts apart.
     std::size_t KeyPart(std::string_view text, std::size_t offset, unsigned char* part) const;
+    // Whether, for keyParts, AsciiKeyPart may stand in for KeyPart in a sort where every text
+    // is ASCII: its keys keep KeyPart's promise among such texts, for far less work.
+    bool HasAsciiKeys() const;
+    std::size_t AsciiKeyPart(std::string_view text, std::size_t offset, unsigned char* part) const;
     // For fullKeys: a key whose byte order is the collation's order.
     void SortKey(std::string_view text, std::string& key) const;
 

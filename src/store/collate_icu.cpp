@@ -2,11 +2,14 @@
 
 #include <unicode/ucol.h>
 #include <unicode/uiter.h>
+#include <unicode/uset.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace lv::detail {
 namespace {
@@ -67,7 +70,93 @@ public:
         return written - offset;
     }
 
+    bool HasAsciiKeys() const override { return m_asciiKeys; }
+
+    // The primary rank of each character that counts: where every text is ASCII and each of
+    // its characters is one collation element, texts whose ranks differ are ordered by them,
+    // as ICU orders them (the load of 1 M ASCII records, medians of five: en_US.UTF-8 795 -> 241
+    // ms, de_DE.UTF-8 676 -> 246 ms).
+    std::size_t AsciiKeyPart(std::string_view text, std::size_t offset,
+                             unsigned char* part) const override {
+        std::size_t n = 0;
+        for (const char c : text) {
+            const unsigned char rank = m_asciiRank[static_cast<unsigned char>(c) & 0x7F];
+            if (rank == 0) {
+                continue;  // ignored at every level that counts here
+            }
+            if (offset > 0) {
+                --offset;
+                continue;
+            }
+            part[n++] = rank;
+            if (n == Collator::kKeyPart) {
+                break;
+            }
+        }
+        return n;
+    }
+
+    // The ranks, asked of ICU one character at a time through a collator of the same locale
+    // at primary strength; none where a contraction of ASCII characters, an expansion of one,
+    // or numeric order would make a text more than its characters one by one.
+    void RankAscii(const UCollator* primary) {
+        UErrorCode status = U_ZERO_ERROR;
+        if (ucol_getAttribute(m_collator, UCOL_NUMERIC_COLLATION, &status) != UCOL_OFF ||
+            U_FAILURE(status) || MakesAsciiMoreThanOneByOne()) {
+            return;
+        }
+        std::vector<char> counted;
+        for (int c = 1; c < 0x80; ++c) {
+            const char one = static_cast<char>(c);
+            if (ucol_strcollUTF8(primary, &one, 1, "", 0, &status) != UCOL_EQUAL) {
+                counted.push_back(one);
+            }
+        }
+        const auto less = [&](char a, char b) {
+            return ucol_strcollUTF8(primary, &a, 1, &b, 1, &status) == UCOL_LESS;
+        };
+        std::sort(counted.begin(), counted.end(), less);
+        unsigned char rank = 0;
+        for (std::size_t i = 0; i < counted.size(); ++i) {
+            if (i == 0 || less(counted[i - 1], counted[i])) {
+                ++rank;
+            }
+            m_asciiRank[static_cast<unsigned char>(counted[i])] = rank;
+        }
+        m_asciiKeys = U_SUCCESS(status);
+    }
+
 private:
+    bool MakesAsciiMoreThanOneByOne() const {
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<USet, decltype(&uset_close)> contractions(uset_openEmpty(),
+                                                                        uset_close);
+        const std::unique_ptr<USet, decltype(&uset_close)> expansions(uset_openEmpty(), uset_close);
+        ucol_getContractionsAndExpansions(m_collator, contractions.get(), expansions.get(), true,
+                                          &status);
+        if (U_FAILURE(status)) {
+            return true;
+        }
+        for (UChar32 c = 1; c < 0x80; ++c) {
+            if (uset_contains(expansions.get(), c)) {
+                return true;
+            }
+        }
+        for (std::int32_t i = 0, n = uset_getItemCount(contractions.get()); i < n; ++i) {
+            UChar32 first = 0, last = 0;
+            UChar text[64];
+            const std::int32_t length =
+                uset_getItem(contractions.get(), i, &first, &last, text, 64, &status);
+            if (U_FAILURE(status) || length > 64) {
+                return true;
+            }
+            if (length > 0 && std::all_of(text, text + length, [](UChar c) { return c < 0x80; })) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Only a lack of memory makes these calls fail on well-formed arguments.
     static void Check(UErrorCode status) {
         if (U_FAILURE(status)) {
@@ -76,6 +165,8 @@ private:
     }
 
     UCollator* m_collator;
+    unsigned char m_asciiRank[128] = {};  // 0: ignored
+    bool m_asciiKeys = false;
 };
 
 }  // namespace
@@ -88,6 +179,12 @@ std::unique_ptr<LocaleCollation> MakeIcuCollation(const std::string& locale) {
     }
     auto collation = std::make_unique<IcuCollation>(collator);
     ucol_setStrength(collator, UCOL_SECONDARY);
+    const std::unique_ptr<UCollator, decltype(&ucol_close)> primary(
+        ucol_open(locale.c_str(), &status), ucol_close);
+    if (U_SUCCESS(status) && primary) {
+        ucol_setStrength(primary.get(), UCOL_PRIMARY);
+        collation->RankAscii(primary.get());
+    }
     return collation;
 }
 

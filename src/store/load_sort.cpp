@@ -21,8 +21,22 @@ struct SortKey {
 struct Sorting {
     const Collator& collator;
     const RowVector& entries;
+    bool ascii;  // every text is ASCII, and the collation has keys for that
     std::string_view Text(const SortKey& key) const { return entries[key.place]->Text(); }
 };
+
+bool IsAscii(std::string_view text) {
+    std::uint64_t high = 0;  // the top bits of the bytes, eight at a time
+    std::size_t i = 0;
+    for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        high |= word;
+    }
+    for (; i < text.size(); ++i) {
+        high |= static_cast<unsigned char>(text[i]);
+    }
+    return (high & 0x8080808080808080u) == 0;
+}
 
 std::uint32_t BigEndian(const unsigned char* bytes) {
     std::uint32_t value = 0;
@@ -34,7 +48,12 @@ std::uint32_t BigEndian(const unsigned char* bytes) {
 
 void NextPart(SortKey& key, const Sorting& sorting, std::uint64_t round) {
     unsigned char bytes[Collator::kKeyPart] = {};
-    sorting.collator.KeyPart(sorting.Text(key), round * Collator::kKeyPart, bytes);
+    const std::size_t offset = round * Collator::kKeyPart;
+    if (sorting.ascii) {
+        sorting.collator.AsciiKeyPart(sorting.Text(key), offset, bytes);
+    } else {
+        sorting.collator.KeyPart(sorting.Text(key), offset, bytes);
+    }
     for (int i = 0; i < 4; ++i) {
         key.part[i] = BigEndian(bytes + 4 * i);
     }
@@ -234,7 +253,10 @@ Ranks SortLoaded(const RowVector& entries, const Collator& collator) {
     if (count > std::numeric_limits<std::uint32_t>::max()) {
         throw std::bad_alloc();  // more entries than the keys have places for
     }
-    const Sorting sorting{collator, entries};
+    const bool ascii =
+        collator.HasAsciiKeys() && std::all_of(entries.begin(), entries.end(),
+                                               [](auto* entry) { return IsAscii(entry->Text()); });
+    const Sorting sorting{collator, entries, ascii};
     return SortWith(sorting, count, collator.Method());
 }
 
