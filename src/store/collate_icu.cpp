@@ -98,7 +98,7 @@ public:
 
     // The ranks, asked of ICU one character at a time through a collator of the same locale
     // at primary strength; none where a contraction of ASCII characters, an expansion of one,
-    // or numeric order would make a text more than its characters one by one.
+    // or numeric order could make a text more than its characters one by one.
     void RankAscii(const UCollator* primary) {
         UErrorCode status = U_ZERO_ERROR;
         if (ucol_getAttribute(m_collator, UCOL_NUMERIC_COLLATION, &status) != UCOL_OFF ||
@@ -127,30 +127,27 @@ public:
     }
 
 private:
+    // The root collation joins and splits no ASCII characters; a locale that tailors any of
+    // them might, and keeps ICU's keys.
     bool MakesAsciiMoreThanOneByOne() const {
         UErrorCode status = U_ZERO_ERROR;
-        const std::unique_ptr<USet, decltype(&uset_close)> contractions(uset_openEmpty(),
-                                                                        uset_close);
-        const std::unique_ptr<USet, decltype(&uset_close)> expansions(uset_openEmpty(), uset_close);
-        ucol_getContractionsAndExpansions(m_collator, contractions.get(), expansions.get(), true,
-                                          &status);
-        if (U_FAILURE(status)) {
+        const std::unique_ptr<USet, decltype(&uset_close)> tailored(
+            ucol_getTailoredSet(m_collator, &status), uset_close);
+        if (U_FAILURE(status) || !tailored) {
             return true;
         }
-        for (UChar32 c = 1; c < 0x80; ++c) {
-            if (uset_contains(expansions.get(), c)) {
-                return true;
-            }
-        }
-        for (std::int32_t i = 0, n = uset_getItemCount(contractions.get()); i < n; ++i) {
+        for (std::int32_t i = 0, n = uset_getItemCount(tailored.get()); i < n; ++i) {
             UChar32 first = 0, last = 0;
             UChar text[64];
             const std::int32_t length =
-                uset_getItem(contractions.get(), i, &first, &last, text, 64, &status);
+                uset_getItem(tailored.get(), i, &first, &last, text, 64, &status);
             if (U_FAILURE(status) || length > 64) {
                 return true;
             }
-            if (length > 0 && std::all_of(text, text + length, [](UChar c) { return c < 0x80; })) {
+            const bool ascii =
+                length > 0 ? std::all_of(text, text + length, [](UChar c) { return c < 0x80; })
+                           : first < 0x80;
+            if (ascii) {
                 return true;
             }
         }
