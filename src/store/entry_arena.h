@@ -81,8 +81,8 @@ using RowVector = std::vector<PackedEntry*, os::PageAllocator<PackedEntry*>>;
 
 // Memory for arenas in chunks of one size, cut from large blocks of pages and handed round
 // again: the load's layout fills the chunks that the entries it moves have just left, and so
-// takes no fresh pages (its first pass, 1 M, LANG=C: 18 K faults
-// and 270 ms -> 2 faults and 46 ms).
+// takes no fresh pages (its first pass, 1 M, LANG=C: 18 K faults and 270 ms -> 2 faults and
+// 46 ms).
 class ChunkPool {
 public:
     static constexpr std::size_t kChunk = 64 << 10;

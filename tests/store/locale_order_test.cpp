@@ -43,7 +43,7 @@ const char* const kPieces[] = {"a",        "A",        "b",        "B",        "
                                "\xff",     "\xc3",     "\xe2\x82", "\x7f",     "\t"};
 
 // ASCII alone, as most lists are: controls, punctuation, digits, and letters that some
-// locales join into one (ch, aa, lj, cs).
+// locales join into one (ch, aa, lj).
 const char* const kAsciiPieces[] = {
     "a", "A", "b", "c", "C", "h", "H", "j", "l",  "s",  "z",    "Z",    "0",    "9",  "10", ".",
     "-", "/", " ", "_", "'", ":", "@", "~", "\t", "\r", "\x01", "\x1f", "\x7f", "aa", "ch", "lj"};
