@@ -211,8 +211,8 @@ void Win32DialogHost::SetIcon(IconHandle icon, bool big) {
         ::SendMessageA(m_hwnd, WM_SETICON, ICON_BIG, static_cast<LPARAM>(icon));
         return;
     }
-    // The resource's own image at the small size, not the big one shrunk: at 192 DPI the 64
-    // pixel icon, itself stretched from 48, would blur down to 32 beside a 32 pixel picture.
+    // The resource's own picture at the small size, not the big icon shrunk: at 192 DPI that
+    // is 64 pixels stretched from the 48 pixel picture, blurred down to 32 where a 32 exists.
     UniqueIcon small(static_cast<HICON>(
         ::CopyImage(reinterpret_cast<HICON>(icon), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
                     ::GetSystemMetrics(SM_CYSMICON), LR_COPYFROMRESOURCE)));

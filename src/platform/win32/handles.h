@@ -1,7 +1,7 @@
 #pragma once
 // Owners of what Win32 lends out and wants back: kernel handles, global memory, a lock on
-// it, an icon of our own, the open clipboard, one paint's device context and the wait cursor. None
-// is copyable.
+// it, an icon of our own, the open clipboard, one paint's device context and the wait
+// cursor. None is copyable.
 
 #include <utility>
 
