@@ -188,7 +188,7 @@ TEST_F(DpiTest, WindowControlsAndAboutIconScaleWithTheDpi) {
 }
 
 // The window manager gets the big icon at the system's icon size and the small one at the
-// small size, each its own picture rather than the big one shrunk.
+// small size, not the big one a second time.
 TEST_F(DpiTest, WindowIconsAtTheSystemsSizes) {
     const std::string big = SizeText(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
     const std::string small =
