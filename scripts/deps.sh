@@ -9,6 +9,8 @@ lv_packages=(
   xdg-utils python3
   libicu-dev locales g++-multilib qemu-user acl libacl1-dev
   desktop-file-utils appstream lintian man-db dpkg-dev file fakeroot
+  # The program on a headless Wayland compositor, closed through the accessibility bus
+  weston qt6-wayland dbus-x11 at-spi2-core python3-pyatspi
 )
 
 lv_install_missing() {

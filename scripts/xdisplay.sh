@@ -3,13 +3,13 @@
 lv_x_pids=()
 
 # Starts Xvfb on the first free display from $1, exports DISPLAY and waits until it answers.
-# Its output goes to $2.
+# Its output goes to $2. $3, if given, is the screen's WIDTHxHEIGHTxDEPTH.
 lv_start_xvfb() {
-  local display=$1 log=$2 _
+  local display=$1 log=$2 screen=${3:-1280x1024x24} _
   while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
     display=$((display + 1))
   done
-  Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$log" 2>&1 &
+  Xvfb ":$display" -screen 0 "$screen" -nolisten tcp >"$log" 2>&1 &
   lv_x_pids+=($!)
   export DISPLAY=":$display"
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done

@@ -1,4 +1,4 @@
-step "Qt program and its GUI tests (offscreen; then Xvfb with openbox)"
+step "Qt program and its GUI tests (offscreen, at three scales, on Wayland; then Xvfb with openbox)"
 cmake -S . -B build/qt -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLV_WERROR=ON -DLV_SANITIZE=ON \
   -DLV_QT=ON >/dev/null
 cmake --build build/qt -j"$jobs" --target sitelist qt_window_test

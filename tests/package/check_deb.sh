@@ -39,7 +39,7 @@ for file in "${wanted[@]}"; do
 done
 
 # The control fields: named after the project, the version from res/resource.h,
-# dependencies that dpkg-shlibdeps found.
+# dependencies that dpkg-shlibdeps found, and Qt's Wayland platform.
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = lockvane ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), wanted $version"
@@ -49,6 +49,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 for lib in libqt6widgets6 libc6 libstdc++6; do
   [[ "$(field Depends)" == *"$lib "* ]] || fail "Depends lacks $lib: $(field Depends)"
 done
+# Qt's Wayland platform, which no library dependency brings: a plain name among the others.
+[[ ", $(field Depends)," == *", qt6-wayland,"* ]] || fail "Depends lacks qt6-wayland: $(field Depends)"
 
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root

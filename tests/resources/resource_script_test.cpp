@@ -351,5 +351,25 @@ TEST_F(ResourceScriptTest, ManifestCarriesTheVersionOfResourceH) {
               std::string::npos);
 }
 
+// Drawn at the screen's DPI, not at 96 and stretched: per monitor where the system offers it,
+// else at the system's DPI, each setting in the namespace of the versions that read it.
+TEST_F(ResourceScriptTest, ManifestDeclaresDpiAwareness) {
+    const Resource* manifest = Find(s_resources, kRtManifest, 1);
+    ASSERT_NE(manifest, nullptr);
+    const std::string xml(manifest->data.begin(), manifest->data.end());
+    for (const char* setting :
+         {"<application xmlns=\"urn:schemas-microsoft-com:asm.v3\">",
+          "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm"
+          "</dpiAware>",
+          "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+          "PerMonitorV2, PerMonitor</dpiAwareness>"}) {
+        EXPECT_NE(xml.find(setting), std::string::npos) << setting << "\n" << xml;
+    }
+    const std::size_t windowsSettings = xml.find("<windowsSettings>");
+    ASSERT_NE(windowsSettings, std::string::npos) << xml;
+    EXPECT_GT(xml.find("<dpiAware "), windowsSettings);
+    EXPECT_LT(xml.find("</dpiAwareness>"), xml.find("</windowsSettings>"));
+}
+
 }  // namespace
 }  // namespace lv

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Reads the built i686 sitelist.exe: a 32-bit GUI program that imports only Windows' own DLLs
-# and carries its dialogs, string, icon, version block and manifest in their languages.
+# and carries its dialogs, string, icon, version block and manifest in their languages; the
+# manifest asks for the common controls 6 and declares the program DPI-aware.
 #   tests/wine/exe_resources.sh build/win32/src/platform/win32/sitelist.exe
 set -euo pipefail
 exe=$1
@@ -66,6 +67,11 @@ check "version LegalCopyright is the notice" test "$(value LegalCopyright)" = "$
 wrestool -x --raw --type=24 --name=1 "$exe" >"$tmp/manifest"
 check "manifest: Common-Controls 6.0.0.0 for X86" grep -Eq \
   'name="Microsoft.Windows.Common-Controls" version="6.0.0.0" processorArchitecture="X86"' "$tmp/manifest"
+check "manifest: DPI-aware, per monitor where the system offers it" grep -q \
+  '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>' "$tmp/manifest"
+check "manifest: per-monitor v2, else v1, on Windows 10" grep -q \
+  '<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>' \
+  "$tmp/manifest"
 
 if [ "$fails" -ne 0 ]; then
   echo "$fails check(s) of $exe failed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows program's tests for real: the resource test of the i686 sitelist.exe, then
 # the x86_64 sitelist.exe under wine64 on its own Xvfb display with openbox, in a fresh Wine
-# prefix, driven by lv_wine_e2e.exe. Screenshots and the test report go to build/test-results.
+# prefix, driven by lv_wine_e2e.exe, then at 96, 144 and 192 DPI, measured by lv_wine_dpi.exe.
+# Screenshots and the test reports go to build/test-results.
 #   tests/wine/run.sh [win64-build-dir [win32-build-dir [gtest options...]]]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -49,5 +50,19 @@ export LV_E2E_RESULTS="$results"
 status=0
 "$wine" "$win64/tests/wine/lv_wine_e2e.exe" \
   "--gtest_output=xml:Z:${results//\//\\}\\wine-e2e.xml" "$@" || status=$?
+
+# Each DPI in the registry of the prefix, read by the processes that start after the change,
+# on a screen as large as a 192 DPI one.
+echo "-- sitelist.exe at 96, 144 and 192 DPI"
+lv_start_xvfb 92 "$tmp/xvfb-dpi.log" 3840x2160x24
+lv_start_openbox "$tmp/openbox-dpi.log" "$tmp/openbox-rc.xml"
+export LV_E2E_DPI_FIGURES="$tmp/work/dpi-96.txt"
+for dpi in 96 144 192; do
+  "$wineserver" -w
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  "$wineserver" -w
+  LV_E2E_DPI=$dpi "$wine" "$win64/tests/wine/lv_wine_dpi.exe" \
+    "--gtest_output=xml:Z:${results//\//\\}\\wine-dpi-$dpi.xml" || status=$?
+done
 echo "-- screenshots: $(cd "$results" && ls ./*.png 2>/dev/null | tr '\n' ' ')"
 exit "$status"

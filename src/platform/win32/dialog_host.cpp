@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/win32/handles.h"
-
 namespace lv::win32 {
 namespace {
 
@@ -209,7 +207,18 @@ bool Win32DialogHost::AppendSystemMenu(std::string_view text, unsigned command) 
 }
 
 void Win32DialogHost::SetIcon(IconHandle icon, bool big) {
-    ::SendMessageA(m_hwnd, WM_SETICON, big ? ICON_BIG : ICON_SMALL, static_cast<LPARAM>(icon));
+    if (big) {
+        ::SendMessageA(m_hwnd, WM_SETICON, ICON_BIG, static_cast<LPARAM>(icon));
+        return;
+    }
+    // The resource's own picture at the small size, not the big icon shrunk: at 192 DPI that
+    // is 64 pixels stretched from the 48 pixel picture, blurred down to 32 where a 32 exists.
+    UniqueIcon small(static_cast<HICON>(
+        ::CopyImage(reinterpret_cast<HICON>(icon), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                    ::GetSystemMetrics(SM_CYSMICON), LR_COPYFROMRESOURCE)));
+    const LPARAM shown = small ? reinterpret_cast<LPARAM>(small.Get()) : static_cast<LPARAM>(icon);
+    ::SendMessageA(m_hwnd, WM_SETICON, ICON_SMALL, shown);
+    m_smallIcon = std::move(small);  // only now that the window no longer shows the one before
 }
 
 int Win32DialogHost::MessageBox(std::string_view text, std::string_view caption, unsigned type) {

@@ -4,6 +4,7 @@
 
 #include "platform/dialog.h"
 #include "platform/dialog_host.h"
+#include "platform/win32/handles.h"
 #include "win32/windows_api.h"
 
 namespace lv::win32 {
@@ -67,6 +68,7 @@ private:
     HINSTANCE m_instance;
     HWND m_owner;
     HWND m_hwnd = nullptr;
+    UniqueIcon m_smallIcon;  // the caption's, which the window holds until it is gone
 };
 
 // The window of a host of this backend, or none.

@@ -1,6 +1,7 @@
 #pragma once
 // Owners of what Win32 lends out and wants back: kernel handles, global memory, a lock on
-// it, the open clipboard, one paint's device context and the wait cursor. None is copyable.
+// it, an icon of our own, the open clipboard, one paint's device context and the wait
+// cursor. None is copyable.
 
 #include <utility>
 
@@ -41,9 +42,11 @@ private:
 
 inline void CloseKernelHandle(HANDLE handle) { ::CloseHandle(handle); }
 inline void FreeGlobal(HGLOBAL block) { ::GlobalFree(block); }
+inline void DestroyOwnIcon(HICON icon) { ::DestroyIcon(icon); }
 
 using UniqueHandle = Unique<HANDLE, CloseKernelHandle>;
 using UniqueGlobal = Unique<HGLOBAL, FreeGlobal>;
+using UniqueIcon = Unique<HICON, DestroyOwnIcon>;  // not for a shared icon: the system keeps those
 
 // A global block's address while it is locked.
 class LockedGlobal {
