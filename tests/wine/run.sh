@@ -49,5 +49,9 @@ export LV_E2E_RESULTS="$results"
 status=0
 "$wine" "$win64/tests/wine/lv_wine_e2e.exe" \
   "--gtest_output=xml:Z:${results//\//\\}\\wine-e2e.xml" "$@" || status=$?
+echo "-- the names that sitelist.exe gives its controls, as Wine's oleacc records the calls"
+LV_E2E_OLEACC_LOG="$tmp/oleacc.log" WINEDEBUG=-all,fixme+oleacc "$wine" \
+  "$win64/tests/wine/lv_wine_e2e.exe" --gtest_filter='AccessibleNamesTest.TheProgramAnnotates*' \
+  "--gtest_output=xml:Z:${results//\//\\}\\wine-oleacc.xml" 2>"$tmp/oleacc.log" || status=$?
 echo "-- screenshots: $(cd "$results" && ls ./*.png 2>/dev/null | tr '\n' ' ')"
 exit "$status"
