@@ -9,6 +9,8 @@ lv_packages=(
   xdg-utils python3
   libicu-dev locales g++-multilib qemu-user acl libacl1-dev
   desktop-file-utils appstream lintian man-db dpkg-dev file fakeroot
+  # A screen reader's view of the Qt window: AT-SPI on a session bus, walked from Python.
+  at-spi2-core python3-pyatspi dbus-x11
 )
 
 lv_install_missing() {
