@@ -5,7 +5,7 @@
 # Arguments: the program, a11y_test.py. Exit 77 (skip) without a display.
 set -euo pipefail
 sitelist=$1
-script=$2
+script=$(realpath "$2")
 if [ -z "${DISPLAY:-}" ]; then
   echo "no DISPLAY: skipped"
   exit 77
