@@ -42,7 +42,8 @@ constexpr ControlTemplate kMainControls[] = {
 };
 
 // The fields by their labels and the list by its heading, each without its colon; the little
-// buttons, which carry no text, as their labels above them say. The check box names itself.
+// buttons, which carry no text, by the words above them ("Del" in full). The check box names
+// itself.
 constexpr ControlName kMainNames[] = {
     {IDC_URL, kUrlFieldName},
     {IDC_USER_NAME, kUserNameFieldName},
