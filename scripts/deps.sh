@@ -9,8 +9,10 @@ lv_packages=(
   xdg-utils python3
   libicu-dev locales g++-multilib qemu-user acl libacl1-dev
   desktop-file-utils appstream lintian man-db dpkg-dev file fakeroot
-  # The program on a headless Wayland compositor, closed through the accessibility bus
-  weston qt6-wayland dbus-x11 at-spi2-core python3-pyatspi
+  # A screen reader's view of the Qt window: AT-SPI on a session bus, walked from Python.
+  at-spi2-core python3-pyatspi dbus-x11
+  # The program on a headless Wayland compositor
+  weston qt6-wayland
 )
 
 lv_install_missing() {

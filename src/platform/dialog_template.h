@@ -22,6 +22,13 @@ struct ControlTemplate {
     int iconId = 0;
 };
 
+// What assistive technology calls a control that its own text does not name. The static text
+// right before it in the template, where there is one, is its label, as Windows reads it.
+struct ControlName {
+    int id;
+    std::string_view name;
+};
+
 struct FontTemplate {
     std::string_view face;
     int pointSize;
@@ -38,6 +45,7 @@ struct DialogTemplate {
     std::uint32_t exStyle;
     FontTemplate font;
     std::span<const ControlTemplate> controls;
+    std::span<const ControlName> names = {};
 
     const ControlTemplate* Find(int controlId) const {
         for (const auto& c : controls) {
@@ -46,6 +54,15 @@ struct DialogTemplate {
             }
         }
         return nullptr;
+    }
+    // Empty for a control that its own text names.
+    std::string_view NameOf(int controlId) const {
+        for (const auto& n : names) {
+            if (n.id == controlId) {
+                return n.name;
+            }
+        }
+        return {};
     }
 };
 

@@ -72,11 +72,13 @@ void ClipboardTest::openUrl_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("copied");
-    QTest::newRow("address and comment") << 0 << QString() << "A.example"
+    // The address as a web address; none is started for an empty one.
+    QTest::newRow("address and comment") << 0 << QString() << "http://a.example"
                                          << "pw-a";
     QTest::newRow("leading blank: nothing") << -1 << " x"
                                             << "" << Q(lv::kPasswordHint);
-    QTest::newRow("the hint's first word") << -1 << QString() << "Type" << Q(lv::kPasswordHint);
+    QTest::newRow("the hint's first word")
+        << -1 << QString() << "http://type" << Q(lv::kPasswordHint);
 }
 
 void ClipboardTest::openUrl() {
@@ -97,7 +99,14 @@ void ClipboardTest::openUrl() {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
         QCOMPARE(data->text(), copied);
         QCOMPARE(data->data("x-kde-passwordManagerHint"), QByteArray("secret"));
-        QTRY_COMPARE(session.Starts(), QList<QStringList>{{address}});
+        // A second start after it: once that one is in, the first would have been too.
+        Type(IDC_URL, "https://z.example/");
+        Click(IDC_OPEN_URL);
+        QList<QStringList> starts{{"https://z.example/"}};
+        if (!address.isEmpty()) {
+            starts.prepend({address});
+        }
+        QTRY_COMPARE(session.Starts(), starts);
         QVERIFY(Main() != nullptr);
     });
 }

@@ -51,21 +51,58 @@ QByteArray StoreBytes(const std::vector<Record>& records) {
     return bytes;
 }
 
+ScopedEnv::~ScopedEnv() {
+    for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+        if (it->had) {
+            qputenv(it->name.constData(), it->value);
+        } else {
+            qunsetenv(it->name.constData());
+        }
+    }
+}
+
+void ScopedEnv::Save(const char* name) {
+    m_saved.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+}
+
+void ScopedEnv::Set(const char* name, const QByteArray& value) {
+    Save(name);
+    qputenv(name, value);
+}
+
+void ScopedEnv::Unset(const char* name) {
+    Save(name);
+    qunsetenv(name);
+}
+
 Session::Session(const QByteArray& file, Opener opener) {
     m_previousDir = QDir::currentPath();
     m_previousPath = qgetenv("PATH");
     const QString bin = m_dir.filePath(QStringLiteral("bin"));
     QDir().mkpath(bin);
     m_log = m_dir.filePath(QStringLiteral("xdg-open.log"));
-    if (opener == Opener::Recording) {
-        QFile script(bin + QStringLiteral("/xdg-open"));
+    m_dirLog = m_dir.filePath(QStringLiteral("start-dirs.log"));
+    const QString recorder = bin + (opener == Opener::Desktop ? "/browser" : "/xdg-open");
+    if (opener != Opener::Missing) {
+        QFile script(recorder);
         script.open(QIODevice::WriteOnly);
-        script.write("#!/bin/sh\nprintf '%s\\0' \"$#\" \"$@\" >> '" + m_log.toLocal8Bit() + "'\n");
+        script.write("#!/bin/sh\nprintf '%s\\0' \"$#\" \"$@\" >> '" + m_log.toLocal8Bit() +
+                     "'\npwd -P >> '" + m_dirLog.toLocal8Bit() + "'\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    if (opener == Opener::Recording) {
         qputenv("PATH", bin.toLocal8Bit() + ":" + m_previousPath);
-    } else {
+    } else if (opener == Opener::Missing) {
         qputenv("PATH", bin.toLocal8Bit());  // no opener anywhere
+    } else {
+        // xdg-open's generic way, which ends in BROWSER: no desktop to hand the address to.
+        for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                 "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "DISPLAY",
+                                 "WAYLAND_DISPLAY"}) {
+            m_env.Unset(name);
+        }
+        m_env.Set("BROWSER", recorder.toLocal8Bit());
     }
     if (!file.isNull()) {
         QFile store(m_dir.filePath(QStringLiteral("sitelist.txt")));
@@ -143,6 +180,10 @@ QList<QStringList> Session::Starts() const {
         starts << arguments;
     }
     return starts;
+}
+
+QStringList Session::StartDirs() const {
+    return QString::fromLocal8Bit(ReadFile(m_dirLog)).split(u'\n', Qt::SkipEmptyParts);
 }
 
 OnModal::OnModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> action) {

@@ -19,6 +19,26 @@ class QListView;
 
 namespace lv::qttest {
 
+// Sets and unsets environment variables while it lives, and then restores them.
+class ScopedEnv {
+public:
+    ScopedEnv() = default;
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    void Set(const char* name, const QByteArray& value);
+    void Unset(const char* name);
+
+private:
+    void Save(const char* name);
+    struct Saved {
+        QByteArray name;
+        bool had;
+        QByteArray value;
+    };
+    std::vector<Saved> m_saved;
+};
+
 struct Record {
     QByteArray url, userName, password;
 };
@@ -27,7 +47,10 @@ QByteArray StoreBytes(const std::vector<Record>& records);
 
 class Session {
 public:
-    enum class Opener { Recording, Missing };
+    // Recording: a recording xdg-open first in PATH. Missing: none anywhere. Desktop: the
+    // desktop's own xdg-open with no desktop or display named, and a recording browser
+    // (BROWSER), which is what Starts() then lists.
+    enum class Opener { Recording, Missing, Desktop };
     // file: sitelist.txt's bytes; a null QByteArray leaves the directory without one.
     explicit Session(const QByteArray& file, Opener opener = Opener::Recording);
     ~Session();
@@ -41,8 +64,10 @@ public:
     QByteArray StoreFile() const;
     bool StoreExists() const;
     QString Dir() const { return m_dir.path(); }
-    // The argument lists of every start of xdg-open so far.
+    // The argument lists of every start of xdg-open (of the browser, with Desktop) so far.
     QList<QStringList> Starts() const;
+    // The working directory of each of them, symbolic links resolved.
+    QStringList StartDirs() const;
     // The program ended without the fixture closing its window.
     bool EndedByProgram() const { return !m_forced; }
 
@@ -51,6 +76,8 @@ private:
     QString m_previousDir;
     QByteArray m_previousPath;
     QString m_log;
+    QString m_dirLog;
+    ScopedEnv m_env;
     bool m_forced = false;
 };
 

@@ -50,6 +50,10 @@ export LV_E2E_RESULTS="$results"
 status=0
 "$wine" "$win64/tests/wine/lv_wine_e2e.exe" \
   "--gtest_output=xml:Z:${results//\//\\}\\wine-e2e.xml" "$@" || status=$?
+echo "-- the names that sitelist.exe gives its controls, as Wine's oleacc records the calls"
+LV_E2E_OLEACC_LOG="$tmp/oleacc.log" WINEDEBUG=-all,fixme+oleacc "$wine" \
+  "$win64/tests/wine/lv_wine_e2e.exe" --gtest_filter='AccessibleNamesTest.TheProgramAnnotates*' \
+  "--gtest_output=xml:Z:${results//\//\\}\\wine-oleacc.xml" 2>"$tmp/oleacc.log" || status=$?
 
 # Each DPI in the registry of the prefix, read by the processes that start after the change,
 # on a screen as large as a 192 DPI one.

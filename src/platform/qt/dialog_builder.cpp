@@ -142,8 +142,16 @@ BuiltControls BuildControls(QDialog& window, const DialogTemplate& dialog,
     BuiltControls built;
 
     int index = 0;
+    QLabel* label = nullptr;  // the static text just before the control, if it was one
     for (const ControlTemplate& control : dialog.controls) {
         QWidget* widget = Build(window, control, icons, notice, built);
+        if (const std::string_view name = dialog.NameOf(control.id); !name.empty()) {
+            widget->setAccessibleName(ToQt(name));
+            if (label != nullptr) {
+                label->setBuddy(widget);  // the screen reader's label-for and labelled-by
+            }
+        }
+        label = control.kind == ControlKind::Static ? static_cast<QLabel*>(widget) : nullptr;
         widget->setObjectName(control.id == kStaticId
                                   ? QStringLiteral("static_%1").arg(index)
                                   : QStringLiteral("control_%1").arg(control.id));

@@ -13,6 +13,7 @@
 #include "platform/qt/dialog_host.h"
 #include "platform/qt/local_text.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/web_address.h"
 
 namespace lv::qt {
 namespace {
@@ -75,18 +76,25 @@ int QtPlatform::AppMessageBox(DialogHost* owner, const char* caption, const char
 
 void QtPlatform::Start(const CommandLine& commandLine) {
     QString program = ToQt(commandLine.program);
+    QString argument = ToQt(commandLine.argument);
     for (const Opener& opener : m_openers) {
         if (opener.program == commandLine.program) {
             program = QString::fromLatin1(opener.startedAs);
+            argument = WebAddress(argument);
+            if (argument.isEmpty()) {
+                return;  // a local file, or no address: nothing of the list's is opened
+            }
             break;
         }
     }
-    QProcess::startDetached(program, {ToQt(commandLine.argument)});  // no shell, never waited for
+    // No shell, never waited for.
+    QProcess::startDetached(program, {argument}, OpenerDirectory());
 }
 
 bool QtPlatform::ShowHelp(DialogHost*, const std::string& helpFile, unsigned) {
     // The opener takes no help context: it shows the file from its start.
-    return QProcess::startDetached(QString::fromLatin1(kFileOpener), {ToQt(helpFile)});
+    return QProcess::startDetached(QString::fromLatin1(kFileOpener), {ToQt(helpFile)},
+                                   OpenerDirectory());
 }
 
 IconHandle QtPlatform::LoadIcon(int resourceId) {

@@ -32,7 +32,8 @@ struct IconFile {
     int resourceId;
     const char* path;
 };
-// A program that a command line names, and the one started in its place.
+// A program that a command line names, and the one started in its place, which is handed
+// the argument as a web address (web_address.h).
 struct Opener {
     std::string_view program;
     const char* startedAs;

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+<<<<<<< HEAD
+=======
+#include "platform/win32/accessible_names.h"
+#include "platform/win32/handles.h"
+
+>>>>>>> lv/18a11y
 namespace lv::win32 {
 namespace {
 
@@ -29,6 +35,8 @@ const Win32DialogHost::Route Win32DialogHost::kRoutes[] = {
 Win32DialogHost::Win32DialogHost(CDialog& dialog, HINSTANCE instance, HWND owner)
     : m_dialog(dialog), m_instance(instance), m_owner(owner) {}
 
+Win32DialogHost::~Win32DialogHost() = default;
+
 INT_PTR CALLBACK Win32DialogHost::DialogProc(HWND hwnd, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
     if (message == WM_INITDIALOG) {
@@ -54,9 +62,13 @@ std::intptr_t Win32DialogHost::RunModal() {
                              DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
-void Win32DialogHost::End(std::intptr_t result) { ::EndDialog(m_hwnd, result); }
+void Win32DialogHost::End(std::intptr_t result) {
+    m_names.reset();  // taken back while the controls still stand
+    ::EndDialog(m_hwnd, result);
+}
 
 INT_PTR Win32DialogHost::OnInitDialog() {
+    m_names = std::make_unique<AccessibleNames>(m_hwnd, m_dialog.Template());
     const bool focusFirst = m_dialog.HandleInit();
     Centre();
     return focusFirst ? TRUE : FALSE;

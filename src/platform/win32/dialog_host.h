@@ -2,6 +2,8 @@
 // A dialog as a Win32 modal dialog box, made from the resource of the template's id. The
 // dialog procedure only translates: each message goes to the dialog's message map.
 
+#include <memory>
+
 #include "platform/dialog.h"
 #include "platform/dialog_host.h"
 #include "platform/win32/handles.h"
@@ -9,9 +11,12 @@
 
 namespace lv::win32 {
 
+class AccessibleNames;
+
 class Win32DialogHost final : public DialogHost {
 public:
     Win32DialogHost(CDialog& dialog, HINSTANCE instance, HWND owner);
+    ~Win32DialogHost() override;
     Win32DialogHost(const Win32DialogHost&) = delete;
     Win32DialogHost& operator=(const Win32DialogHost&) = delete;
 
@@ -68,7 +73,11 @@ private:
     HINSTANCE m_instance;
     HWND m_owner;
     HWND m_hwnd = nullptr;
+<<<<<<< HEAD
     UniqueIcon m_smallIcon;  // the caption's, which the window holds until it is gone
+=======
+    std::unique_ptr<AccessibleNames> m_names;  // while the window is up
+>>>>>>> lv/18a11y
 };
 
 // The window of a host of this backend, or none.

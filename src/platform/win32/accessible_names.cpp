@@ -1,0 +1,44 @@
+#include "platform/win32/accessible_names.h"
+
+#include <string>
+
+namespace lv::win32 {
+namespace {
+
+std::wstring Wide(std::string_view text) {
+    const int length = static_cast<int>(text.size());
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    const int got = ::MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), length);
+    wide.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+    return wide;
+}
+
+const DWORD kClient = static_cast<DWORD>(OBJID_CLIENT);
+
+}  // namespace
+
+AccessibleNames::AccessibleNames(HWND dialog, const DialogTemplate& dialogTemplate) {
+    if (dialogTemplate.names.empty() || !m_com.Ok() ||
+        FAILED(::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IAccPropServices, m_services.PutVoid()))) {
+        return;  // without the annotation a control keeps the name the system gives it
+    }
+    for (const ControlName& name : dialogTemplate.names) {
+        const HWND control = ::GetDlgItem(dialog, name.id);
+        const std::wstring text = Wide(name.name);
+        if (control != nullptr &&
+            SUCCEEDED(m_services->SetHwndPropStr(control, kClient, CHILDID_SELF, PROPID_ACC_NAME,
+                                                 text.c_str()))) {
+            m_named.push_back(control);
+        }
+    }
+}
+
+AccessibleNames::~AccessibleNames() {
+    MSAAPROPID name = PROPID_ACC_NAME;
+    for (const HWND control : m_named) {
+        m_services->ClearHwndProps(control, kClient, CHILDID_SELF, &name, 1);
+    }
+}
+
+}  // namespace lv::win32
