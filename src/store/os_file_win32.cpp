@@ -59,8 +59,9 @@ std::error_code FromWin32(DWORD error) {
 
 std::error_code LastError() { return FromWin32(GetLastError()); }
 
-// What error stands for when it came of path: the ANSI calls take no full path of MAX_PATH
-// characters or more, whatever error they give for it (Wine's GetFullPathNameA none at all).
+// The error of a failed call on path; where path's full form reaches MAX_PATH, which the ANSI
+// calls refuse with one error or another, that is the cause (Wine's GetFullPathNameA then gives
+// no size but ERROR_FILENAME_EXCED_RANGE).
 std::error_code ErrorFor(const std::string& path, DWORD error) {
     const DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
     const bool tooLong = size == 0 ? GetLastError() == ERROR_FILENAME_EXCED_RANGE : size > MAX_PATH;
