@@ -15,6 +15,9 @@ const char* TemplateOf(FileError::Cause cause) {
             return "Sharing violation while accessing %1.";
         case FileError::Cause::diskFull:
             return "Disk full while accessing %1.";
+        case FileError::Cause::pathTooLong:
+            return "The path of %1 is too long to save the list there. Move sitelist.txt to a "
+                   "folder with a shorter path.";
         case FileError::Cause::generic:
             break;
     }
@@ -40,6 +43,9 @@ FileError::Cause FileError::CauseOf(std::error_code ec) {
     }
     if (ec == std::errc::no_space_on_device || ec == std::errc::file_too_large) {
         return Cause::diskFull;
+    }
+    if (ec == std::errc::filename_too_long) {
+        return Cause::pathTooLong;
     }
     return Cause::generic;
 }

@@ -65,7 +65,7 @@ File CreateNew(const std::string& path, std::error_code& ec);
 // Whether this user may write path as it is, by the effective ids (root writes anything).
 bool MayWrite(const std::string& path);
 
-// A new file beside path, named path, kTempMarker and random letters, open for writing and
+// A new file beside path, named by TempNameFor (temp_name.h), open for writing and
 // held without sharing while open. It is no more open than the file held in old, if any.
 File CreateTempBeside(const std::string& path, const File* old, std::string& tempPath,
                       std::error_code& ec);

@@ -39,7 +39,13 @@ std::error_code FromWin32(DWORD error) {
             return std::make_error_code(std::errc::permission_denied);
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
+        // ReplaceFileA's own: another program (a scanner, an indexer) held one of the files.
+        case ERROR_UNABLE_TO_REMOVE_REPLACED:
+        case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+        case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
             return std::make_error_code(std::errc::device_or_resource_busy);
+        case ERROR_FILENAME_EXCED_RANGE:
+            return std::make_error_code(std::errc::filename_too_long);
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
             return std::make_error_code(std::errc::no_space_on_device);
@@ -52,6 +58,38 @@ std::error_code FromWin32(DWORD error) {
 }
 
 std::error_code LastError() { return FromWin32(GetLastError()); }
+
+// The error of a failed call on path; where path's full form reaches MAX_PATH, which the ANSI
+// calls refuse with one error or another, that is the cause (Wine's GetFullPathNameA then gives
+// no size but ERROR_FILENAME_EXCED_RANGE).
+std::error_code ErrorFor(const std::string& path, DWORD error) {
+    const DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    const bool tooLong = size == 0 ? GetLastError() == ERROR_FILENAME_EXCED_RANGE : size > MAX_PATH;
+    return tooLong ? std::make_error_code(std::errc::filename_too_long) : FromWin32(error);
+}
+
+// Wine's ReplaceFileA refuses a name without a folder part.
+std::string WithFolder(const std::string& name) {
+    return name.find_first_of("/\\:") == std::string::npos ? ".\\" + name : name;
+}
+
+// After ReplaceFileA failed with error: where the list's name now holds nothing, the new list
+// goes there, or else the old one back from backup. Reports what the user is to hear of.
+std::error_code AfterFailedReplace(const std::string& source, const std::string& target,
+                                   const std::string& backup, DWORD error) {
+    if (StatPath(target).exists) {
+        return FromWin32(error);  // both as they were: the old list stands
+    }
+    if (MoveFileExA(source.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return {};
+    }
+    const std::error_code moved = LastError();
+    if (StatPath(backup).exists) {
+        MoveFileExA(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    }
+    return moved;
+}
 
 FileStat StatOf(const BY_HANDLE_FILE_INFORMATION& info) {
     FileStat s;
@@ -198,7 +236,12 @@ private:
 
 File CreateTempBeside(const std::string& path, const File* old, std::string& tempPath,
                       std::error_code& ec) {
-    if (seam::Fails(Call::create, ec)) {
+    std::error_code injected;
+    if (seam::Fails(Call::create, injected)) {
+        // A Win32 code stands for CreateFileA's own failure, and is told apart as that would be.
+        ec = injected.category() == std::system_category()
+                 ? ErrorFor(TempNameFor(path, 0), static_cast<DWORD>(injected.value()))
+                 : injected;
         return {};
     }
     // The old file's access list from the start, so that the new file is never more open;
@@ -220,8 +263,9 @@ File CreateTempBeside(const std::string& path, const File* old, std::string& tem
             tempPath = candidate;
             return File(reinterpret_cast<std::intptr_t>(h));
         }
-        if (GetLastError() != ERROR_FILE_EXISTS) {
-            ec = LastError();
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS) {
+            ec = ErrorFor(candidate, error);
             return {};
         }
     }
@@ -255,19 +299,35 @@ void KeepAccess(const File& old, File& temp, std::error_code& ec) {
 
 void Replace(const std::string& source, const std::string& target, bool targetExists,
              std::error_code& ec) {
-    if (seam::Fails(Call::replace, ec)) {
+    std::error_code injected;
+    const bool fails = seam::Fails(Call::replace, injected);
+    // A test stands in for ReplaceFileA's own failure with its Win32 code, the disk arranged
+    // as that failure leaves it; any other injected error stops here.
+    if (fails && (!targetExists || injected.category() != std::system_category())) {
+        ec = injected;
         return;
     }
-    // Wine's ReplaceFileA refuses a name without a folder part.
-    const auto local = [](const std::string& name) {
-        return name.find_first_of("/\\:") == std::string::npos ? ".\\" + name : name;
-    };
-    const BOOL done = targetExists
-                          ? ReplaceFileA(local(target).c_str(), local(source).c_str(), nullptr,
-                                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                          : MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-    if (!done) {
-        ec = LastError();
+    if (!targetExists) {
+        if (!MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            ec = LastError();
+        }
+        return;
+    }
+    // The old list waits under a name that a start knows for a leftover.
+    const std::string backup = BackupNameOf(source);
+    DWORD error = ERROR_SUCCESS;
+    if (fails) {
+        error = static_cast<DWORD>(injected.value());
+    } else if (!ReplaceFileA(WithFolder(target).c_str(), WithFolder(source).c_str(),
+                             WithFolder(backup).c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                             nullptr)) {
+        error = GetLastError();
+    }
+    if (error != ERROR_SUCCESS) {
+        ec = AfterFailedReplace(source, target, backup, error);
+    }
+    if (StatPath(target).exists) {
+        DeleteFileA(backup.c_str());
     }
 }
 
@@ -281,10 +341,14 @@ void ReleaseBeforeReplace(File& held) noexcept {
 }
 
 void RemoveStaleTemps(const std::string& path) noexcept {
+    // While the list's name holds nothing, a leftover may be the only copy of the list.
+    if (!StatPath(path).exists) {
+        return;
+    }
     const std::string folder = FolderPrefixOf(path);
     const std::string storeName = path.substr(folder.size());
     WIN32_FIND_DATAA found{};
-    HANDLE find = FindFirstFileA((path + kTempMarker + "*").c_str(), &found);
+    HANDLE find = FindFirstFileA((path + ".~*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) {
         return;
     }

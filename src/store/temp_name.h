@@ -8,13 +8,22 @@
 
 namespace lv::os {
 
-// Temporary files of a save carry this in their names, and nothing else does.
+// A save's temporary file and its backup of the old list carry this and five letters: short,
+// so that a save still works in a folder whose path is near the system's limit.
+inline constexpr char kSaveMarker[] = ".~lv";
+// Older versions named their temporary files with this and ten letters; killed saves of theirs
+// may have left some.
 inline constexpr char kTempMarker[] = ".~lockvane-save.";
 
-// path, the marker and letters drawn from seed.
+// path, kSaveMarker and letters drawn from seed.
 std::string TempNameFor(std::string_view path, std::uint64_t seed);
 
-// Whether name is a temporary file of the store named storeName; Windows names ignore case.
+// The name under which the old list waits while tempPath takes its place: as tempPath, with
+// other letters, so a start knows it for a leftover too.
+std::string BackupNameOf(std::string_view tempPath);
+
+// Whether name is a temporary file (either form) of the store named storeName; Windows names
+// ignore case.
 bool IsTempNameOf(std::string_view name, std::string_view storeName, bool ignoreCase);
 
 }  // namespace lv::os

@@ -1,0 +1,64 @@
+// The names of a save's temporary files: short, and known to the next start in every form
+// that this and older versions leave behind.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "store/os_file.h"
+#include "store/store.h"
+#include "support/temp_dir.h"
+
+namespace lv {
+namespace {
+namespace fs = std::filesystem;
+
+std::set<std::string> NamesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(TempNameTest, ASaveNeedsFewBytesBeyondTheListsName) {
+    for (std::uint64_t seed : {0ull, 1ull, 0xFFFFFFFFFFFFFFFFull, 0x123456789ABCDEFull}) {
+        const std::string temp = os::TempNameFor(kStoreFileName, seed);
+        const std::string backup = os::BackupNameOf(temp);
+        EXPECT_LE(temp.size(), std::string(kStoreFileName).size() + 9) << temp;
+        EXPECT_EQ(backup.size(), temp.size());
+        EXPECT_NE(backup, temp);
+    }
+}
+
+// Killed saves of this version and of older ones leave these; a start removes them all, and
+// nothing else.
+TEST(TempNameTest, AStartRemovesLeftoversOfEveryFormAndNothingElse) {
+    test::TempDir dir;
+    const std::string store = kStoreFileName;
+    test::WriteBytes(dir.File(store), "a.com\r\nann\r\npa\r\n");
+    const std::string temp = os::TempNameFor(store, 42);
+    const std::set<std::string> leftovers = {temp, os::BackupNameOf(temp),
+                                             store + os::kTempMarker + "abcdefghij"};
+    const std::set<std::string> kept = {store,
+                                        store + os::kSaveMarker + "abcd",
+                                        store + os::kSaveMarker + "abcdef",
+                                        store + os::kSaveMarker + "ab-de",
+                                        store + os::kTempMarker + "abcde",
+                                        "other.txt" + temp.substr(store.size())};
+    for (const std::string& name : leftovers) {
+        test::WriteBytes(dir.File(name), "a killed save's passwords\r\n");
+    }
+    for (const std::string& name : kept) {
+        if (name != store) {
+            test::WriteBytes(dir.File(name), "keep me\r\n");
+        }
+    }
+    os::RemoveStaleTemps(dir.File(store).string());
+    EXPECT_EQ(NamesIn(dir.path()), kept);
+}
+
+}  // namespace
+}  // namespace lv
