@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-<<<<<<< HEAD
-=======
 #include "platform/win32/accessible_names.h"
 #include "platform/win32/handles.h"
 
->>>>>>> lv/18a11y
 namespace lv::win32 {
 namespace {
 

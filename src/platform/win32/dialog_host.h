@@ -73,11 +73,8 @@ private:
     HINSTANCE m_instance;
     HWND m_owner;
     HWND m_hwnd = nullptr;
-<<<<<<< HEAD
     UniqueIcon m_smallIcon;  // the caption's, which the window holds until it is gone
-=======
     std::unique_ptr<AccessibleNames> m_names;  // while the window is up
->>>>>>> lv/18a11y
 };
 
 // The window of a host of this backend, or none.
