@@ -9,6 +9,8 @@ lv_packages=(
   xdg-utils python3
   libicu-dev locales g++-multilib qemu-user acl libacl1-dev
   desktop-file-utils appstream lintian man-db dpkg-dev file fakeroot
+  # the store's tests on real exFAT and NTFS partitions, through FUSE on a loop device
+  exfat-fuse exfatprogs ntfs-3g fuse3
 )
 
 lv_install_missing() {

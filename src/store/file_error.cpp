@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/fill.h"
+#include "store/os_file.h"
 
 namespace lv {
 namespace {
@@ -15,6 +16,9 @@ const char* TemplateOf(FileError::Cause cause) {
             return "Sharing violation while accessing %1.";
         case FileError::Cause::diskFull:
             return "Disk full while accessing %1.";
+        case FileError::Cause::notARegularFile:
+            return "%1 is not an ordinary file: the list cannot be kept in a folder, a device "
+                   "or a pipe.";
         case FileError::Cause::generic:
             break;
     }
@@ -40,6 +44,9 @@ FileError::Cause FileError::CauseOf(std::error_code ec) {
     }
     if (ec == std::errc::no_space_on_device || ec == std::errc::file_too_large) {
         return Cause::diskFull;
+    }
+    if (ec == os::kNotARegularFile) {
+        return Cause::notARegularFile;
     }
     return Cause::generic;
 }
