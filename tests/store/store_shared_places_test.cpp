@@ -207,7 +207,10 @@ private:
 class SharedPlacesTest : public ::testing::Test {
 protected:
     void SetUp() override { Collator::SetDefault(Collator::CaseFoldedBytes()); }
-    void TearDown() override { os::seam::Reset(); }
+    void TearDown() override {
+        os::seam::Reset();
+        fs::current_path(dir.path());  // out of any mount, so that it can go at once
+    }
     test::TempDir dir;
     Mounts mounts;  // after dir: undone before it goes
 };
