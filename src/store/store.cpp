@@ -355,6 +355,7 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
 
     TextWriter writer(temp.file, shown);
     writeList(writer);
+    const std::uint64_t folderDevice = temp.file.Stat().device;
     temp.file.Sync(ec);
     if (!ec) {
         temp.file.Close(ec);
@@ -379,7 +380,12 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
             ec.clear();
         }
     }
-    if (ec && existed && RenameRefused(ec) && os::StatPath(path).exists) {
+    const os::FileStat now = os::StatPath(path);
+    // A list on a file system of its own beside its folder's is a file mounted there alone,
+    // which no rename can replace (EBUSY).
+    const bool mountedAlone =
+        ec == std::errc::device_or_resource_busy && now.device != folderDevice;
+    if (ec && existed && now.exists && (RenameRefused(ec) || mountedAlone)) {
         inPlace(&temp);
         return;
     }

@@ -146,6 +146,14 @@ public:
     Mounts(const Mounts&) = delete;
     Mounts& operator=(const Mounts&) = delete;
 
+    bool Tmpfs(const fs::path& at, std::string& why) {
+        if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") != 0) {
+            why = std::string("mounting a tmpfs needs root: ") + std::strerror(errno);
+            return false;
+        }
+        m_points.push_back(at);
+        return true;
+    }
     bool Bind(const fs::path& from, const fs::path& at, bool readOnly, std::string& why) {
         if (::mount(from.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) != 0) {
             why = std::string("a bind mount needs root: ") + std::strerror(errno);
@@ -407,6 +415,29 @@ INSTANTIATE_TEST_SUITE_P(Mounts, ReadOnlyMountTest,
                          ::testing::Values(ReadOnlyMount{"ListMountedOnItsOwn", true, kSaved},
                                            ReadOnlyMount{"AllReadOnly", false, kRefused}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file of another file system mounted alone over the list, as a container is given one: no
+// rename can replace a mount point.
+TEST_F(SharedPlacesTest, AListMountedAloneInAWritableFolderIsSavedInPlace) {
+    const fs::path disk = dir.File("disk");
+    const fs::path folder = dir.File("folder");
+    fs::create_directory(disk);
+    fs::create_directory(folder);
+    std::string why;
+    if (!mounts.Tmpfs(disk, why)) {
+        GTEST_SKIP() << why;
+    }
+    test::WriteBytes(disk / kStoreFileName, kOldBytes);
+    test::WriteBytes(folder / kStoreFileName, "");
+    if (!mounts.Bind(disk / kStoreFileName, folder / kStoreFileName, false, why)) {
+        GTEST_SKIP() << why;
+    }
+    fs::current_path(folder);
+    EXPECT_EQ(TrySave(), kSaved);
+    EXPECT_EQ(test::ReadBytes(disk / kStoreFileName), kNewBytes);
+    EXPECT_EQ(NamesIn(folder), std::set<std::string>{kStoreFileName});
+    EXPECT_EQ(NamesIn(disk), std::set<std::string>{kStoreFileName});
+}
 
 std::string NotAFileText() {
     return StoreFile::Path() +
