@@ -13,6 +13,8 @@ lv_packages=(
   at-spi2-core python3-pyatspi dbus-x11
   # The program on a headless Wayland compositor
   weston qt6-wayland
+  # the store's tests on real exFAT and NTFS partitions, through FUSE on a loop device
+  exfat-fuse exfatprogs ntfs-3g fuse3
 )
 
 lv_install_missing() {

@@ -16,6 +16,7 @@
 #include "app/qt_tables.h"
 #include "platform/app.h"
 #include "platform/qt/qt_platform.h"
+#include "store/os_memory.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    lv::os::DisableCoreDumps();
     if (const auto status = lv::HandleCommandLine(argc, argv, stdout, stderr)) {
         return *status;
     }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/fill.h"
+#include "store/os_file.h"
 
 namespace lv {
 namespace {
@@ -18,6 +19,9 @@ const char* TemplateOf(FileError::Cause cause) {
         case FileError::Cause::pathTooLong:
             return "The path of %1 is too long to save the list there. Move sitelist.txt to a "
                    "folder with a shorter path.";
+        case FileError::Cause::notARegularFile:
+            return "%1 is not an ordinary file: the list cannot be kept in a folder, a device "
+                   "or a pipe.";
         case FileError::Cause::generic:
             break;
     }
@@ -46,6 +50,9 @@ FileError::Cause FileError::CauseOf(std::error_code ec) {
     }
     if (ec == std::errc::filename_too_long) {
         return Cause::pathTooLong;
+    }
+    if (ec == os::kNotARegularFile) {
+        return Cause::notARegularFile;
     }
     return Cause::generic;
 }

@@ -9,7 +9,14 @@ namespace lv {
 
 class FileError : public std::system_error {
 public:
-    enum class Cause { generic, accessDenied, sharingViolation, diskFull, pathTooLong };
+    enum class Cause {
+        generic,
+        accessDenied,
+        sharingViolation,
+        diskFull,
+        pathTooLong,
+        notARegularFile
+    };
 
     FileError(Cause cause, std::string path, std::error_code ec = {});
     Cause cause() const { return m_cause; }

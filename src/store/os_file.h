@@ -11,6 +11,10 @@
 
 namespace lv::os {
 
+// What a file that is no regular file is refused with: no open, read or rename of a regular
+// file ever fails with it.
+inline constexpr std::errc kNotARegularFile = std::errc::invalid_seek;
+
 struct FileStat {
     bool exists = false;
     std::uint64_t size = 0;
@@ -38,6 +42,10 @@ public:
     // Returns 0 at the end of the file.
     std::size_t Read(char* buffer, std::size_t size, std::error_code& ec);
     void Write(const char* data, std::size_t size, std::error_code& ec);
+    // The next Read or Write starts at offset from the file's start.
+    void Seek(std::uint64_t offset, std::error_code& ec);
+    // Cuts or extends the file to size bytes; Seek before the next Read or Write.
+    void Truncate(std::uint64_t size, std::error_code& ec);
     void Sync(std::error_code& ec);
     // A hint to start writing these bytes to the disk now, so that Sync waits for less. What
     // fails here fails again in Sync, which reports it.
@@ -58,8 +66,12 @@ private:
 std::string ResolveStore(const std::string& name, std::error_code& ec);
 
 // An existing file, for reading, held without sharing. Where the file system has no locks at
-// all it is opened all the same.
+// all it is opened all the same. Anything but a regular file (a pipe, a device, a folder) is
+// refused with kNotARegularFile, without waiting for a writer or reading from it.
 File OpenForReading(const std::string& path, std::error_code& ec);
+// The store file itself for reading and writing, held as OpenForReading holds it: for a save
+// that must write over it.
+File OpenForUpdate(const std::string& path, std::error_code& ec);
 // A file that must not exist yet, created empty (0600 on POSIX) and open for writing.
 File CreateNew(const std::string& path, std::error_code& ec);
 // Whether this user may write path as it is, by the effective ids (root writes anything).
@@ -72,18 +84,22 @@ File CreateTempBeside(const std::string& path, const File* old, std::string& tem
 // A second handle on file that keeps its lock after file is closed, until the replace is done;
 // none where closing releases nothing that the replace needs (Windows).
 File KeepLockOf(const File& file) noexcept;
-// Gives temp the mode, group and access list of old. Where the group cannot be kept, the
-// group and other bits are cleared instead. Nothing to do on Windows.
+// Gives temp the mode, group and access list of old, and never the folder's default access
+// list. Where the group cannot be kept, the group and other bits are cleared instead. Where the
+// file system keeps no owners (a shared FAT, exFAT or NTFS partition) and refuses the change,
+// goes on when temp is no more open to others than old. Nothing to do on Windows.
 void KeepAccess(const File& old, File& temp, std::error_code& ec);
 // Puts source in target's place in one step. Windows keeps an existing target's security,
 // attributes and streams.
 void Replace(const std::string& source, const std::string& target, bool targetExists,
              std::error_code& ec);
-// Lets go of the held old file where the replace needs that (Windows); POSIX holds on.
+// Lets go of the held old file: Windows cannot replace a file that is open, and an SMB share
+// refuses it too. The new file's lock keeps another copy out meanwhile.
 void ReleaseBeforeReplace(File& held) noexcept;
 // Makes the new entry in path's folder reach the disk.
 void SyncFolderOf(const std::string& path, std::error_code& ec);
-// Removes the temporary files of saves of path that were killed: ours, held by no one.
+// Removes the temporary files of saves of path that were killed: ours, held by no one. None
+// goes while path names no file: it may hold the only copy of the list.
 void RemoveStaleTemps(const std::string& path) noexcept;
 
 void RemoveFile(const std::string& path) noexcept;

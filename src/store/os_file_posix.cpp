@@ -36,8 +36,10 @@ std::error_code LastError() { return FromErrno(errno); }
 // NFS without a lock service and some FUSE mounts have no locks at all: nothing holds the
 // file there, so it is used unlocked.
 bool NoLocksHere(std::error_code ec) {
+    // NFS locks by byte ranges, which a read-only descriptor cannot hold exclusively (EBADF);
+    // the load must open read-only files, so such a place counts as one without locks.
     return ec == std::errc::no_lock_available || ec == std::errc::operation_not_supported ||
-           ec == std::errc::function_not_supported;
+           ec == std::errc::function_not_supported || ec == std::errc::bad_file_descriptor;
 }
 
 // Held without sharing: another holder's open fails while this one has it. Returns whether
@@ -110,6 +112,20 @@ private:
 
 int Fd(const File& file) { return static_cast<int>(file.Handle()); }
 
+// How FAT, exFAT and NTFS drivers refuse owners and modes, which they do not keep.
+bool KeepsNoOwners(int error) { return error == EPERM || error == ENOSYS || error == EOPNOTSUPP; }
+
+// Whether no one may do more with the file of fresh than they could with the file of old.
+bool NoMoreOpen(const struct stat& fresh, const struct stat& old) {
+    const auto bits = [](const struct stat& st, int shift) { return (st.st_mode >> shift) & 07; };
+    const mode_t others = bits(old, 0);
+    const mode_t group = fresh.st_gid == old.st_gid ? bits(old, 3) : (bits(old, 3) & others);
+    const bool ownerAsBefore = fresh.st_uid == old.st_uid || fresh.st_uid == ::geteuid();
+    const mode_t owner = ownerAsBefore ? 07 : others;
+    return (bits(fresh, 0) & ~others) == 0 && (bits(fresh, 3) & ~group) == 0 &&
+           (bits(fresh, 6) & ~owner) == 0;
+}
+
 }  // namespace
 
 File::~File() {
@@ -161,6 +177,24 @@ void File::Write(const char* data, std::size_t size, std::error_code& ec) {
     }
 }
 
+void File::Seek(std::uint64_t offset, std::error_code& ec) {
+    if (::lseek(static_cast<int>(m_handle), static_cast<off_t>(offset), SEEK_SET) < 0) {
+        ec = LastError();
+    }
+}
+
+void File::Truncate(std::uint64_t size, std::error_code& ec) {
+    if (seam::Fails(Call::truncate, ec)) {
+        return;
+    }
+    while (::ftruncate(static_cast<int>(m_handle), static_cast<off_t>(size)) != 0) {
+        if (errno != EINTR) {
+            ec = LastError();
+            return;
+        }
+    }
+}
+
 void File::Sync(std::error_code& ec) {
     if (!seam::Fails(Call::sync, ec) && ::fsync(static_cast<int>(m_handle)) != 0) {
         ec = LastError();
@@ -207,18 +241,46 @@ std::string ResolveStore(const std::string& name, std::error_code& ec) {
     return ec ? std::string() : (dir == "/" ? dir : dir + "/") + NameOf(name);
 }
 
-File OpenForReading(const std::string& path, std::error_code& ec) {
+namespace {
+
+// The store file opened with flags, locked; a pipe or a device is opened without waiting and
+// refused before anything is read from it.
+File OpenStore(const std::string& path, int flags, std::error_code& ec) {
     if (seam::Fails(Call::open, ec)) {
         return {};
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         ec = LastError();
         return {};
     }
     File file(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ec = LastError();
+        return {};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ec = std::make_error_code(kNotARegularFile);
+        return {};
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
+        ec = LastError();
+        return {};
+    }
     LockExclusive(fd, ec);
     return ec ? File() : std::move(file);
+}
+
+}  // namespace
+
+File OpenForReading(const std::string& path, std::error_code& ec) {
+    return OpenStore(path, O_RDONLY, ec);
+}
+
+File OpenForUpdate(const std::string& path, std::error_code& ec) {
+    return OpenStore(path, O_RDWR, ec);
 }
 
 File CreateNew(const std::string& path, std::error_code& ec) {
@@ -318,8 +380,19 @@ void KeepAccess(const File& old, File& temp, std::error_code& ec) {
     if (!acl.empty()) {
         mode &= 0700;
     }
-    if (::fchmod(Fd(temp), mode) != 0) {
-        ec = LastError();
+    // A folder's default list came with the create; kept, fchmod would widen its mask to the
+    // group bits and let its users read the new file.
+    if (::fremovexattr(Fd(temp), kAclName) != 0 && errno != ENODATA && errno != ENOTSUP) {
+        mode &= 0700;
+    }
+    if (::fchmod(Fd(temp), mode) == 0) {
+        return;
+    }
+    const int refused = errno;
+    struct stat now {};
+    if (!KeepsNoOwners(refused) || ::fstat(Fd(temp), &now) != 0 || !NoMoreOpen(now, st) ||
+        ::fgetxattr(Fd(temp), kAclName, nullptr, 0) >= 0) {
+        ec = FromErrno(refused);
     }
 }
 
@@ -345,9 +418,16 @@ void SyncFolderOf(const std::string& path, std::error_code& ec) {
     ::close(dir);
 }
 
-void ReleaseBeforeReplace(File&) noexcept {}
+void ReleaseBeforeReplace(File& held) noexcept {
+    std::error_code ignored;
+    held.Close(ignored);
+}
 
 void RemoveStaleTemps(const std::string& path) noexcept {
+    struct stat list {};
+    if (::stat(path.c_str(), &list) != 0) {
+        return;  // a save that lost the list on the way leaves its only copy here
+    }
     const std::string dirPath = DirectoryOf(path);
     const std::string storeName = NameOf(path);
     const Folder dir(dirPath);

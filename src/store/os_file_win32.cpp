@@ -403,4 +403,36 @@ std::string FullPath(const std::string& name) {
     }
 }
 
+// Held without sharing, as OpenForReading holds it.
+File OpenForUpdate(const std::string& path, std::error_code& ec) {
+    if (seam::Fails(Call::open, ec)) {
+        return {};
+    }
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        ec = LastError();
+        return {};
+    }
+    return File(reinterpret_cast<std::intptr_t>(h));
+}
+
+void File::Seek(std::uint64_t offset, std::error_code& ec) {
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(H(m_handle), to, nullptr, FILE_BEGIN)) {
+        ec = LastError();
+    }
+}
+
+void File::Truncate(std::uint64_t size, std::error_code& ec) {
+    if (seam::Fails(Call::truncate, ec)) {
+        return;
+    }
+    Seek(size, ec);
+    if (!ec && !SetEndOfFile(H(m_handle))) {
+        ec = LastError();
+    }
+}
+
 }  // namespace lv::os

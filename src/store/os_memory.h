@@ -19,6 +19,10 @@ void DiscardPages(char* data, std::size_t size) noexcept;
 
 inline constexpr std::size_t kLargePage = 2 << 20;
 
+// Keeps the list out of core dumps and crash reporters, and other processes of the same user
+// from reading this one's memory (Linux); nothing to do elsewhere.
+void DisableCoreDumps() noexcept;
+
 // One MapPages block. Throws std::bad_alloc.
 class Pages {
 public:

@@ -1,6 +1,9 @@
 #include "store/os_memory.h"
 
 #include <sys/mman.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <unistd.h>
 
 #include <cstdint>
@@ -57,6 +60,12 @@ void DiscardPages(char* data, std::size_t size) noexcept {
     if (end > begin) {
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
     }
+}
+
+void DisableCoreDumps() noexcept {
+#ifdef __linux__
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+#endif
 }
 
 }  // namespace lv::os

@@ -42,4 +42,7 @@ void DiscardPages(char* data, std::size_t size) noexcept {
     }
 }
 
+// Windows Error Reporting takes no dump unless the user's settings ask for one.
+void DisableCoreDumps() noexcept {}
+
 }  // namespace lv::os

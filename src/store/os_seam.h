@@ -19,6 +19,7 @@ enum class Call {
     keepAccess,  // mode, group and access list onto a new file
     replace,     // the new file into the old one's place
     dirSync,     // the folder's new entry to the disk
+    truncate,    // the file cut to its new length
     count
 };
 

@@ -1,5 +1,6 @@
 #include "store/store.h"
 
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -57,17 +58,23 @@ bool Matches(const FileStamp& stamp, const os::FileStat& now, os::File* open,
 // Where the store file really is, for a save or a check.
 std::string Resolve(std::error_code& ec) { return os::ResolveStore(kStoreFileName, ec); }
 
-// The file of a save until it is in place: closed, then removed, on every way out.
+// The file of a save until it is in place: closed, then removed, on every way out, unless it
+// may be the only whole copy of the list.
 class TempFile {
 public:
-    TempFile(os::File file, std::string path)
-        : file(std::move(file)), m_lock(os::KeepLockOf(this->file)), m_path(std::move(path)) {}
+    TempFile(os::File file, std::string path, std::string listPath)
+        : file(std::move(file)),
+          m_lock(os::KeepLockOf(this->file)),
+          m_path(std::move(path)),
+          m_listPath(std::move(listPath)) {}
     ~TempFile() {
         if (!m_path.empty()) {
             std::error_code ignored;
             file.Close(ignored);  // Windows cannot delete a file that is still open
             m_lock.Close(ignored);
-            os::RemoveFile(m_path);
+            if (os::StatPath(m_listPath).exists) {  // else a failed replace took the list away
+                os::RemoveFile(m_path);
+            }
         }
     }
     TempFile(const TempFile&) = delete;
@@ -79,6 +86,7 @@ public:
 private:
     os::File m_lock;  // a start meanwhile sees a save under way, also after file is closed
     std::string m_path;
+    std::string m_listPath;
 };
 
 // Just before the replace: the held old file is still the one that the name holds and the
@@ -96,6 +104,110 @@ bool StillAsStamped(const FileStamp& stamp, os::File& old, const std::string& pa
         return false;  // replaced after we opened it
     }
     return Matches(stamp, held, &old, path);
+}
+
+// The folder lets no new file be made beside the list (a shared folder that gives write
+// access to the file alone, a read-only mount under a file mounted on its own): a disk that is
+// full is not among these.
+bool CreateRefused(std::error_code ec) {
+    return ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
+           ec == std::errc::read_only_file_system || ec == std::errc::function_not_supported ||
+           ec == std::errc::operation_not_supported || ec == std::errc::not_supported;
+}
+
+// The place refuses renames (some FUSE and WebDAV mounts, a sticky folder whose file is
+// another's). A busy file is not among these: someone holds it, and writing over a held file is
+// what holding it forbids.
+bool RenameRefused(std::error_code ec) {
+    return ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
+           ec == std::errc::cross_device_link || ec == std::errc::function_not_supported ||
+           ec == std::errc::operation_not_supported || ec == std::errc::not_supported;
+}
+
+// The whole of file, from its start.
+std::string ReadWhole(os::File& file, const std::string& shown) {
+    std::string bytes;
+    std::vector<char> buffer(1 << 16);
+    std::error_code ec;
+    while (const std::size_t n = file.Read(buffer.data(), buffer.size(), ec)) {
+        bytes.append(buffer.data(), n);
+    }
+    if (ec) {
+        ThrowFileError(FileError::Cause::generic, shown, ec);
+    }
+    return bytes;
+}
+
+// The file held, whose bytes are these, is still under the list's name and is the one that the
+// exit's questions were about.
+bool BytesAsStamped(const FileStamp& stamp, const os::File& held, const std::string& path,
+                    const std::string& bytes) {
+    if (!stamp.known) {
+        return true;
+    }
+    const os::FileStat named = os::StatPath(path);
+    const os::FileStat now = held.Stat();
+    if (!named.exists || named.device != now.device || named.inode != now.inode) {
+        return false;
+    }
+    ContentHash hash;
+    hash.Update(bytes.data(), bytes.size());
+    return stamp.stat.exists && stamp.stat.size == bytes.size() && stamp.hash == hash.Value();
+}
+
+// Writes bytes over file from its start and cuts it there; whether all of it went.
+bool PutBack(os::File& file, const std::string& bytes) noexcept {
+    std::error_code ec;
+    file.Seek(0, ec);
+    if (!ec) {
+        file.Write(bytes.data(), bytes.size(), ec);
+    }
+    if (!ec) {
+        file.Truncate(bytes.size(), ec);
+    }
+    if (!ec) {
+        file.Sync(ec);
+    }
+    return !ec;
+}
+
+// Where no new file can take the list's place: the list written over the file itself, with
+// the bytes it held kept in memory and put back if anything fails on the way. Holds the save
+// back, writing nothing, when the file is not the one the exit's questions were about. Where
+// even the old bytes cannot go back, newCopy, if any, is kept as the one whole list.
+void SaveInPlace(const std::function<void(TextWriter&)>& writeList, FileStamp& stamp,
+                 bool& heldBack, const std::string& path, const std::string& shown,
+                 TempFile* newCopy) {
+    std::error_code ec;
+    os::File target = os::OpenForUpdate(path, ec);
+    if (ec) {
+        ThrowFileError(FileError::CauseOf(ec), shown, ec);
+    }
+    const std::string before = ReadWhole(target, shown);
+    if (!BytesAsStamped(stamp, target, path, before)) {
+        heldBack = true;
+        return;
+    }
+    TextWriter writer(target, shown);
+    try {
+        target.Seek(0, ec);
+        if (!ec) {
+            writeList(writer);
+            target.Truncate(writer.Size(), ec);
+        }
+        if (!ec) {
+            target.Sync(ec);
+        }
+        if (ec) {
+            ThrowFileError(FileError::Cause::diskFull, shown, ec);
+        }
+    } catch (...) {
+        if (!PutBack(target, before) && newCopy != nullptr) {
+            newCopy->Keep();
+        }
+        throw;  // what went wrong, not what the putting back met
+    }
+    stamp = {true, target.Stat(), writer.Hash()};
 }
 
 }  // namespace
@@ -158,7 +270,9 @@ void LoadStore(EntryList& entries, StoreFile& file) {
             return;
         }
         if (ec) {
-            ThrowFileError(FileError::Cause::generic, shown, ec);
+            ThrowFileError(ec == os::kNotARegularFile ? FileError::Cause::notARegularFile
+                                                      : FileError::Cause::generic,
+                           shown, ec);
         }
 
         TextReader reader(stream, shown);
@@ -181,12 +295,13 @@ void LoadStore(EntryList& entries, StoreFile& file) {
 void SaveStore(const EntryList& entries, StoreFile& file) {
     const std::string shown = StoreFile::Path();
     file.m_heldBack = false;
+    file.m_notSynced = false;
     std::error_code ec;
     const std::string path = Resolve(ec);
     if (ec) {  // never a new file in a dangling link's place
         ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
-    // Held to the end: another copy can neither read it half replaced nor replace it too.
+    // Held until the replace: another copy can neither read it half replaced nor replace it too.
     os::File old = os::OpenForReading(path, ec);
     if (ec == std::errc::no_such_file_or_directory) {
         ec.clear();
@@ -198,13 +313,39 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
         ThrowFileError(FileError::Cause::accessDenied, shown,
                        std::make_error_code(std::errc::permission_denied));
     }
+    const auto writeList = [&entries](TextWriter& writer) {
+        entries.VisitRecords(
+            [](void* context, std::string_view url, std::string_view userName,
+               std::string_view password) {
+                auto& out = *static_cast<TextWriter*>(context);
+                for (std::string_view text : {url, userName, password}) {
+                    out.WriteString(text);
+                    out.WriteString("\n");
+                }
+            },
+            &writer);
+        writer.Flush();
+    };
+    const auto inPlace = [&](TempFile* newCopy) {
+        SaveInPlace(writeList, file.m_stamp, file.m_heldBack, path, shown, newCopy);
+        if (!file.m_heldBack) {
+            file.m_unreadContent = false;
+            file.m_cutText = false;
+        }
+    };
 
     std::string tempPath;
     os::File created = os::CreateTempBeside(path, old.IsOpen() ? &old : nullptr, tempPath, ec);
+    if (ec && old.IsOpen() && CreateRefused(ec)) {
+        std::error_code ignored;
+        old.Close(ignored);  // the in-place write holds the file itself
+        inPlace(nullptr);
+        return;
+    }
     if (ec) {
         ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
-    TempFile temp(std::move(created), tempPath);
+    TempFile temp(std::move(created), tempPath, path);
     if (old.IsOpen()) {
         os::KeepAccess(old, temp.file, ec);
         if (ec) {
@@ -213,17 +354,8 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
     }
 
     TextWriter writer(temp.file, shown);
-    entries.VisitRecords(
-        [](void* context, std::string_view url, std::string_view userName,
-           std::string_view password) {
-            auto& out = *static_cast<TextWriter*>(context);
-            for (std::string_view text : {url, userName, password}) {
-                out.WriteString(text);
-                out.WriteString("\n");
-            }
-        },
-        &writer);
-    writer.Flush();
+    writeList(writer);
+    const std::uint64_t folderDevice = temp.file.Stat().device;
     temp.file.Sync(ec);
     if (!ec) {
         temp.file.Close(ec);
@@ -239,6 +371,24 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
     const bool existed = old.IsOpen();
     os::ReleaseBeforeReplace(old);
     os::Replace(tempPath, path, existed, ec);
+    if (ec && existed && !os::StatPath(path).exists) {
+        // The failed attempt took the old file away (a share's client that deletes to retry):
+        // the new file goes into the empty place rather than away.
+        std::error_code again;
+        os::Replace(tempPath, path, false, again);
+        if (!again) {
+            ec.clear();
+        }
+    }
+    const os::FileStat now = os::StatPath(path);
+    // A list on a file system of its own beside its folder's is a file mounted there alone,
+    // which no rename can replace (EBUSY).
+    const bool mountedAlone =
+        ec == std::errc::device_or_resource_busy && now.device != folderDevice;
+    if (ec && existed && now.exists && (RenameRefused(ec) || mountedAlone)) {
+        inPlace(&temp);
+        return;
+    }
     if (ec) {
         ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
@@ -247,9 +397,7 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
     file.m_stamp = {true, os::StatPath(path), writer.Hash()};
     file.m_unreadContent = false;
     file.m_cutText = false;
-    if (ec) {  // in place, but perhaps not on the disk
-        ThrowFileError(FileError::Cause::generic, shown, ec);
-    }
+    file.m_notSynced = static_cast<bool>(ec);  // in place, but its entry may not be on the disk
 }
 
 }  // namespace lv

@@ -45,6 +45,8 @@ public:
     void AcceptDiskState();
     // The last save wrote nothing: the file changed after the exit's questions.
     bool SaveHeldBack() const { return m_heldBack; }
+    // The last save put the new list in place, but its folder's entry may not be on the disk.
+    bool SavedNotSynced() const { return m_notSynced; }
 
 private:
     friend void LoadStore(EntryList& entries, StoreFile& file);
@@ -55,6 +57,7 @@ private:
     bool m_unreadContent = false;
     bool m_cutText = false;
     bool m_heldBack = false;
+    bool m_notSynced = false;
 };
 
 // Fills an empty list from the store file, creating the file empty when there is none.

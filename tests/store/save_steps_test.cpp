@@ -74,13 +74,11 @@ TEST_F(SaveStepsTest, AFailureAtAnyStepLeavesTheOldFileWholeAndNoTemporaryFile) 
 
     const Step steps[] = {
         {Call::create, 1, std::errc::no_space_on_device, FileError::Cause::diskFull},
-        {Call::create, 1, std::errc::permission_denied, FileError::Cause::accessDenied},
         {Call::keepAccess, 1, std::errc::operation_not_permitted, FileError::Cause::accessDenied},
         {Call::write, 0, std::errc::no_space_on_device, FileError::Cause::diskFull},
         {Call::write, 0, std::errc::io_error, FileError::Cause::diskFull},
         {Call::sync, 1, std::errc::io_error, FileError::Cause::diskFull},
         {Call::close, 1, std::errc::no_space_on_device, FileError::Cause::diskFull},
-        {Call::replace, 1, std::errc::permission_denied, FileError::Cause::accessDenied},
         {Call::replace, 1, std::errc::device_or_resource_busy, FileError::Cause::sharingViolation},
         {Call::replace, 1, std::errc::io_error, FileError::Cause::generic},
     };
@@ -111,21 +109,20 @@ TEST_F(SaveStepsTest, AFailureAtAnyStepLeavesTheOldFileWholeAndNoTemporaryFile) 
     EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
 }
 
-TEST_F(SaveStepsTest, AFolderSyncThatFailsIsReportedWithTheNewFileInPlace) {
+TEST_F(SaveStepsTest, AFolderSyncThatFailsIsToldWithTheNewFileInPlace) {
     os::seam::Reset();
     os::seam::FailAt(Call::dirSync, 1, std::make_error_code(std::errc::io_error));
-    try {
-        SaveStore(list, file);
-        ADD_FAILURE() << "a failed folder sync was not reported";
-    } catch (const FileError& e) {
-        EXPECT_EQ(std::string(e.what()), Text(FileError::Cause::generic));
-    }
+    SaveStore(list, file);
+    EXPECT_TRUE(file.SavedNotSynced());
     EntryList again;
     StoreFile againFile;
     LoadStore(again, againFile);
     EXPECT_EQ(again.GetRowCount(), list.GetRowCount());
     EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
     EXPECT_FALSE(file.ChangedOnDisk());  // what is there is this list: the next exit retries
+    os::seam::Reset();
+    SaveStore(list, file);
+    EXPECT_FALSE(file.SavedNotSynced());
 }
 
 TEST_F(SaveStepsTest, DataThenSyncThenCloseThenReplaceThenFolderSync) {
