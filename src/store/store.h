@@ -66,8 +66,9 @@ private:
 void LoadStore(EntryList& entries, StoreFile& file);
 
 // Writes the list to a new file beside the store file (beside the file that its links name)
-// and puts it in the store file's place in one step. On failure the old file stays as it was
-// and no temporary file is left. Writes nothing, and says so in SaveHeldBack, when the file has
+// and puts it in the store file's place in one step or, where no new file can take its place,
+// over the file itself. On failure the old list stays whole, and a new file is kept only where
+// the list's name lost its own. Writes nothing, and says so in SaveHeldBack, when the file has
 // changed since it was last read, written or accepted.
 void SaveStore(const EntryList& entries, StoreFile& file);
 

@@ -271,13 +271,11 @@ TEST_P(LostTargetTest, AReplaceThatLostTheOldFilePutsTheNewOneInItsPlace) {
     ASSERT_EQ(temps.size(), 1u);
     EXPECT_FALSE(fs::exists(Store()));
     EXPECT_TRUE(test::ReadBytes(temps[0]) == newBytes);
-#ifndef _WIN32
     os::RemoveStaleTemps(Store().string());  // a start meanwhile leaves it too
     EXPECT_TRUE(fs::exists(temps[0]));
     test::WriteBytes(Store(), kOldBytes);
     os::RemoveStaleTemps(Store().string());  // once the name holds a list again, it goes
     EXPECT_FALSE(fs::exists(temps[0]));
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, LostTargetTest,
