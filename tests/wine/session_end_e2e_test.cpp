@@ -98,6 +98,15 @@ TEST_P(SessionEndTest, APendingQuestionLeavesTheFileAsItIs) {
     EXPECT_EQ(App().Store(), kOther);
 }
 
+// F1's box is up when the session ends: the program saves and ends all the same.
+TEST_P(SessionEndTest, ABoxUpDoesNotKeepTheProgram) {
+    AddA();
+    Key(App().Main(), "F1");
+    ASSERT_NE(OwnedBox(App().Main(), "Help").hwnd, nullptr) << "F1 showed no box";
+    EndSession();
+    EXPECT_EQ(App().Store(), kAdded + kStore);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ways, SessionEndTest,
     ::testing::Values(Way{"Wineboot",

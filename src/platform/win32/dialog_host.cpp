@@ -100,7 +100,11 @@ INT_PTR Win32DialogHost::OnQueryEndSession(WPARAM, LPARAM lParam) {
 }
 
 INT_PTR Win32DialogHost::OnEndSession(WPARAM wParam, LPARAM lParam) {
-    return Forward({msg::kEndSession, wParam != FALSE ? 1 : 0, 0, lParam});
+    const INT_PTR handled = Forward({msg::kEndSession, wParam != FALSE ? 1 : 0, 0, lParam});
+    if (wParam != FALSE) {
+        ::PostQuitMessage(0);  // a box still up ends too: nobody will answer it
+    }
+    return handled;
 }
 
 INT_PTR Win32DialogHost::Forward(const Message& m) {
