@@ -101,8 +101,10 @@ INT_PTR Win32DialogHost::OnQueryEndSession(WPARAM, LPARAM lParam) {
 
 INT_PTR Win32DialogHost::OnEndSession(WPARAM wParam, LPARAM lParam) {
     const INT_PTR handled = Forward({msg::kEndSession, wParam != FALSE ? 1 : 0, 0, lParam});
-    if (wParam != FALSE) {
-        ::PostQuitMessage(0);  // a box still up ends too: nobody will answer it
+    // The window that took the end ends every box over it too: nobody will answer them. Not
+    // the About box, which would end the main window before the main window has saved.
+    if (wParam != FALSE && handled != FALSE) {
+        ::PostQuitMessage(0);
     }
     return handled;
 }
