@@ -16,6 +16,7 @@
 #include "app/qt_tables.h"
 #include "platform/app.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/qt/session_end.h"
 #include "store/os_memory.h"
 
 namespace {
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
 
     lv::qt::QtPlatform platform(lv::kQtIcons, lv::kQtOpeners);
     lv::SetPlatform(&platform);
+    const lv::qt::SessionEnd sessionEnd;  // a logout, SIGTERM or SIGHUP: saved where it may be
     const int status = lv::AfxWinMain();
     lv::SetPlatform(nullptr);
     return status;

@@ -16,7 +16,7 @@ struct HelpInfo {
 
 struct Message {
     unsigned message = 0;
-    int id = 0;    // WM_COMMAND: the control; WM_SYSCOMMAND: the command
+    int id = 0;    // WM_COMMAND: the control; WM_SYSCOMMAND: the command; WM_ENDSESSION: wParam
     int code = 0;  // WM_COMMAND: the notification
     std::intptr_t lParam = 0;
     const HelpInfo* help = nullptr;  // WM_HELP
@@ -28,11 +28,12 @@ struct MessageMapEntry {
     using SysCommand = void (T::*)(unsigned, std::intptr_t);
     using Query = std::intptr_t (T::*)();
     using Help = bool (T::*)(const HelpInfo*);
+    using Ending = void (T::*)(bool);
 
     unsigned message;
     int id;    // 0 for messages that are not commands
     int code;  // 0 for messages that are not commands
-    std::variant<Command, SysCommand, Query, Help> handler;
+    std::variant<Command, SysCommand, Query, Help, Ending> handler;
 
     bool Matches(const Message& m) const {
         if (m.message != message) {
@@ -60,6 +61,8 @@ bool DispatchMessage(T& self, std::span<const MessageMapEntry<T>> map, const Mes
             result = (self.**q)();
         } else if (auto* h = std::get_if<typename E::Help>(&entry.handler)) {
             result = (self.**h)(m.help) ? 1 : 0;
+        } else if (auto* e = std::get_if<typename E::Ending>(&entry.handler)) {
+            (self.**e)(m.id != 0);
         }
         return true;
     }

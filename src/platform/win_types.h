@@ -10,6 +10,8 @@ using IconHandle = std::intptr_t;
 
 namespace msg {
 inline constexpr unsigned kPaint = 0x000F;
+inline constexpr unsigned kQueryEndSession = 0x0011;
+inline constexpr unsigned kEndSession = 0x0016;
 inline constexpr unsigned kQueryDragIcon = 0x0037;
 inline constexpr unsigned kHelp = 0x0053;
 inline constexpr unsigned kCommand = 0x0111;

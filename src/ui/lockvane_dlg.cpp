@@ -1,5 +1,7 @@
 #include "ui/lockvane_dlg.h"
 
+#include <new>
+
 #include "platform/app.h"
 #include "platform/platform.h"
 #include "resource.h"
@@ -30,6 +32,9 @@ struct LockvaneDlgMap {
         // Ours: the password's mask.
         {msg::kCommand, IDC_SHOW_PASSWORD, notify::kClicked, &D::OnShowPassword},
         {msg::kCommand, IDC_PASSWORD, notify::kEditChange, &D::OnPasswordChange},
+        // Ours: a logout, a shutdown or a restart for updates.
+        {msg::kQueryEndSession, 0, 0, &D::OnQueryEndSession},
+        {msg::kEndSession, 0, 0, &D::OnEndSession},
     };
 };
 
@@ -325,14 +330,17 @@ CLockvaneDlg::SaveOutcome CLockvaneDlg::Save() {
 }
 
 void CLockvaneDlg::OnExit() {
+    if (m_sessionEnded) {
+        return;  // a close that reaches the window after the session's end
+    }
     if (m_file.LoadFailed()) {
         MessageBox(AfxFormatString1(kLoadFailedAtExit, StoreFile::Path()), kAttention);
         CDialog::OnCancel();
         return;
     }
     for (bool again = false;; again = true) {
-        if (!AskBeforeSaving(again)) {
-            return;
+        if (!AskBeforeSaving(again) || m_sessionEnded) {
+            return;  // or the session ended while a question was up: its answer is too late
         }
         switch (Save()) {
             case SaveOutcome::heldBack:
@@ -345,6 +353,34 @@ void CLockvaneDlg::OnExit() {
                 return;
         }
     }
+}
+
+bool CLockvaneDlg::SaveNeedsQuestion() const {
+    return m_file.LoadFailed() || m_file.HasUnreadContent() || m_file.HasCutText() ||
+           m_file.HasOtherNames() || m_file.ChangedOnDisk();
+}
+
+// Never refused and nothing asked: a box now would hold up the whole session.
+std::intptr_t CLockvaneDlg::OnQueryEndSession() { return 1; }
+
+// The save is made here, not at the query: another program may still call the end off after
+// the query, and the system waits for this message's return before it ends the session.
+void CLockvaneDlg::OnEndSession(bool ending) {
+    if (!ending || m_sessionEnded) {
+        return;
+    }
+    m_sessionEnded = true;
+    // Whatever goes wrong, no box: nobody is there to answer it, and it would hold up the
+    // logout. A save that fails leaves the old file whole, and one that needs a question is
+    // not made, so the file keeps what it held.
+    try {
+        if (!SaveNeedsQuestion()) {
+            SaveStore(m_entries, m_file);
+        }
+    } catch (const FileError&) {
+    } catch (const std::bad_alloc&) {
+    }
+    CDialog::OnCancel();
 }
 
 void CLockvaneDlg::OnShowPassword() {

@@ -59,6 +59,8 @@ private:
     void OnFindUrl();
     void OnShowPassword();
     void OnPasswordChange();
+    std::intptr_t OnQueryEndSession();
+    void OnEndSession(bool ending);
 
     void CopyTextToClipboard(const std::string& text);
     // Rows go into the entries, which decide the index, and into the list at that index.
@@ -72,6 +74,8 @@ private:
     void UpdatePasswordMask();
     // again: after a save held back, only whether to overwrite what another copy wrote.
     bool AskBeforeSaving(bool again);
+    // A save that AskBeforeSaving would ask about first, or one that must not be made at all.
+    bool SaveNeedsQuestion() const;
     enum class SaveOutcome { saved, heldBack, closeUnsaved, keepOpen };
     SaveOutcome Save();
 
@@ -85,7 +89,8 @@ private:
     EntryRows m_rows{m_entries};
     int m_current = 0;
     bool m_showPassword = false;
-    bool m_saveFailed = false;  // the last exit's save failed
+    bool m_saveFailed = false;    // the last exit's save failed
+    bool m_sessionEnded = false;  // a logout or shutdown saved, or kept, the file: nothing more
 };
 
 }  // namespace lv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "platform/app.h"
 
@@ -123,6 +124,9 @@ void FakeHost::SetIcon(IconHandle icon, bool big) {
 int FakeHost::MessageBox(std::string_view text, std::string_view caption, unsigned type) {
     m_platform.boxes.push_back({std::string(text), std::string(caption), type, false, templateId});
     m_platform.log.push_back("MessageBox");
+    if (auto meanwhile = std::exchange(m_platform.whileBoxUp, nullptr)) {
+        meanwhile();
+    }
     return m_platform.Answer(type);
 }
 
@@ -167,6 +171,13 @@ bool FakeHost::Help(bool modifierDown) {
     Message m{msg::kHelp};
     m.help = &info;
     return Send(m);
+}
+
+std::intptr_t FakeHost::EndSession(bool ending) {
+    std::intptr_t mayEnd = 0;
+    Send({msg::kQueryEndSession}, &mayEnd);
+    Send({msg::kEndSession, ending ? 1 : 0, 0});
+    return mayEnd;
 }
 
 FakePlatform::FakePlatform() { SetPlatform(this); }

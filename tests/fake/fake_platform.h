@@ -57,6 +57,9 @@ public:
     bool Select(int row);  // the user's selection, with its notice
     bool SysCommand(unsigned command);
     bool Help(bool modifierDown = false);
+    // The system's end of the session: its query, whose answer this returns, then the end
+    // itself, or with ending false the word that it was called off.
+    std::intptr_t EndSession(bool ending = true);
     bool Send(const Message& m, std::intptr_t* result = nullptr);
 
     CDialog& dialog;
@@ -99,6 +102,8 @@ public:
     }
     // Answers for owner boxes that ask Yes or No, in order; kIdNo once they run out.
     std::deque<int> answers;
+    // What happens while the next owner box is up, before it is answered.
+    std::function<void()> whileBoxUp;
 
     // Platform
     void InitCommonControls() override { log.push_back("InitCommonControls"); }

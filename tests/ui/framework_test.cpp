@@ -36,6 +36,8 @@ TEST_F(FrameworkTest, TheMessageMapIsTheWindowsTableInItsOrder) {
         {msg::kCommand, IDC_FIND_URL, notify::kClicked},
         {msg::kCommand, IDC_SHOW_PASSWORD, notify::kClicked},
         {msg::kCommand, IDC_PASSWORD, notify::kEditChange},
+        {msg::kQueryEndSession, 0, 0},
+        {msg::kEndSession, 0, 0},
     };
     EXPECT_EQ(keys, expected);
 }

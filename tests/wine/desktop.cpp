@@ -535,6 +535,12 @@ bool Sitelist::WaitExit(int timeoutMs) {
     return WaitForSingleObject(m_process.hProcess, static_cast<DWORD>(timeoutMs)) == WAIT_OBJECT_0;
 }
 
+DWORD Sitelist::ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(m_process.hProcess, &code);
+    return code;
+}
+
 bool Sitelist::Running() const {
     return m_process.hProcess != nullptr &&
            WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT;

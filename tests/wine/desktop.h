@@ -116,6 +116,8 @@ public:
     bool Start();
     bool WaitExit(int timeoutMs = 10000);
     bool Running() const;
+    // Its exit status, once it has ended.
+    DWORD ExitCode() const;
 
     HWND Main() const { return m_main; }
     HWND Item(int id) const { return GetDlgItem(m_main, id); }

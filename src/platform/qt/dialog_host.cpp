@@ -187,6 +187,12 @@ bool QtDialogHost::IsIconic() const { return m_window && m_window->isMinimized()
 // A minimised window is not drawn on X11 or Wayland: the taskbar shows its icon instead.
 void QtDialogHost::PaintIconic(IconHandle, const std::function<Point(Size, Size)>&) {}
 
+void QtDialogHost::EndSession() {
+    std::intptr_t result = 0;
+    m_dialog.HandleMessage({msg::kQueryEndSession}, result);
+    m_dialog.HandleMessage({msg::kEndSession, 1, 0}, result);
+}
+
 void QtDialogHost::Command(int id, int code) {
     std::intptr_t result = 0;
     m_dialog.HandleMessage({msg::kCommand, id, code}, result);

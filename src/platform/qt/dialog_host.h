@@ -24,6 +24,8 @@ public:
 
     // The window while the dialog runs; null before and after.
     DialogWindow* Window() const { return m_window.get(); }
+    // The session ends: the dialog hears of it as a Windows dialog does, query first.
+    void EndSession();
 
     std::intptr_t RunModal() override;
     void End(std::intptr_t result) override;

@@ -27,6 +27,8 @@ const Win32DialogHost::Route Win32DialogHost::kRoutes[] = {
     {WM_PAINT, &Win32DialogHost::OnPaint},
     {WM_QUERYDRAGICON, &Win32DialogHost::OnQueryDragIcon},
     {WM_HELP, &Win32DialogHost::OnHelp},
+    {WM_QUERYENDSESSION, &Win32DialogHost::OnQueryEndSession},
+    {WM_ENDSESSION, &Win32DialogHost::OnEndSession},
 };
 
 Win32DialogHost::Win32DialogHost(CDialog& dialog, HINSTANCE instance, HWND owner)
@@ -91,6 +93,20 @@ INT_PTR Win32DialogHost::OnHelp(WPARAM, LPARAM lParam) {
     const auto* native = reinterpret_cast<const HELPINFO*>(lParam);
     const HelpInfo info{native != nullptr ? native->iCtrlId : 0, ModifierDown()};
     return Forward({msg::kHelp, 0, 0, lParam, &info});
+}
+
+INT_PTR Win32DialogHost::OnQueryEndSession(WPARAM, LPARAM lParam) {
+    return Forward({msg::kQueryEndSession, 0, 0, lParam});
+}
+
+INT_PTR Win32DialogHost::OnEndSession(WPARAM wParam, LPARAM lParam) {
+    const INT_PTR handled = Forward({msg::kEndSession, wParam != FALSE ? 1 : 0, 0, lParam});
+    // The window that took the end ends every box over it too: nobody will answer them. Not
+    // the About box, which would end the main window before the main window has saved.
+    if (wParam != FALSE && handled != FALSE) {
+        ::PostQuitMessage(0);
+    }
+    return handled;
 }
 
 INT_PTR Win32DialogHost::Forward(const Message& m) {

@@ -62,6 +62,8 @@ private:
     INT_PTR OnPaint(WPARAM wParam, LPARAM lParam);
     INT_PTR OnQueryDragIcon(WPARAM wParam, LPARAM lParam);
     INT_PTR OnHelp(WPARAM wParam, LPARAM lParam);
+    INT_PTR OnQueryEndSession(WPARAM wParam, LPARAM lParam);
+    INT_PTR OnEndSession(WPARAM wParam, LPARAM lParam);
 
     // Hands a message to the dialog: TRUE when its map took it, FALSE for the default handling.
     INT_PTR Forward(const Message& m);

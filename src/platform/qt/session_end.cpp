@@ -1,0 +1,78 @@
+#include "platform/qt/session_end.h"
+
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/app.h"
+#include "platform/dialog.h"
+#include "platform/qt/dialog_host.h"
+
+namespace lv::qt {
+namespace {
+
+int g_signalPipe = -1;
+
+// Async-signal-safe: one write to a non-blocking pipe, and errno as it was.
+void OnTerminationSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe, &byte, 1);
+    errno = saved;
+}
+
+void Catch(int signal, struct sigaction& old) {
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(signal, &action, &old);
+}
+
+}  // namespace
+
+SessionEnd::SessionEnd() {
+    if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        g_signalPipe = m_pipe[1];
+        m_notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
+        m_notifier->setObjectName(QStringLiteral("sessionEndSignals"));
+        connect(m_notifier, &QSocketNotifier::activated, this, &SessionEnd::OnSignal);
+        Catch(SIGTERM, m_oldTerm);
+        Catch(SIGHUP, m_oldHup);
+    }
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &SessionEnd::OnCommitData);
+}
+
+SessionEnd::~SessionEnd() {
+    if (m_pipe[0] < 0) {
+        return;
+    }
+    ::sigaction(SIGTERM, &m_oldTerm, nullptr);
+    ::sigaction(SIGHUP, &m_oldHup, nullptr);
+    g_signalPipe = -1;
+    delete m_notifier;
+    ::close(m_pipe[0]);
+    ::close(m_pipe[1]);
+}
+
+void SessionEnd::OnSignal() {
+    char bytes[16];
+    while (::read(m_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+    EndMainWindow();
+}
+
+void SessionEnd::OnCommitData(QSessionManager&) { EndMainWindow(); }
+
+void SessionEnd::EndMainWindow() {
+    CDialog* main = AfxGetMainWnd();
+    if (auto* host = main != nullptr ? static_cast<QtDialogHost*>(main->Host()) : nullptr) {
+        host->EndSession();
+    }
+    QCoreApplication::exit(0);
+}
+
+}  // namespace lv::qt

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The end of a session for the real program on a real X server: an entry added through the
+# window, then SIGTERM or SIGHUP as a logout, a shutdown or a closed terminal sends them. The
+# program saves the entry and ends with status 0; with a question pending (another program
+# wrote the file since the load) it ends the same way and leaves the file as it was; with a
+# box up it ends too. Arguments: the program. It starts a display of its own.
+set -euo pipefail
+sitelist=$(realpath "$1")
+here="$(cd "$(dirname "$0")" && pwd)"
+work=$(mktemp -d)
+pid=""
+source "$here/../../scripts/xdisplay.sh"
+cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
+  kill "${lv_x_pids[@]}" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/log" ] && sed 's/^/  program: /' "$work/log"
+  exit 1
+}
+# Waits up to ten seconds for a command to succeed.
+wait_for() {
+  for _ in $(seq 100); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+has_window() { [ -n "$(window_named "$1")" ]; }
+running() { kill -0 "$pid" 2>/dev/null; }
+
+lv_start_xvfb 75 "$work/xvfb.log"
+lv_start_openbox "$work/openbox.log"
+
+old=$'b.example\r\nbob\r\npw-b\r\n'
+other=$'written.by.another.copy\r\nu\r\np\r\n'
+added=$'a.example\r\nnonamed_user\r\nno_password\r\n'
+
+# Starts the program on a list of one entry and adds a second through the window. The opener
+# that Open URL starts records the address: once it has, the Add before it has been handled.
+start_and_add() {
+  rm -rf "$work/run" && mkdir -p "$work/run/bin"
+  cd "$work/run"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s/run/starts"\n' "$work" >bin/xdg-open
+  chmod +x bin/xdg-open
+  printf '%s' "$old" >sitelist.txt
+  PATH="$work/run/bin:$PATH" "$sitelist" >"$work/log" 2>&1 &
+  pid=$!
+  wait_for has_window '^Lockvane 2006\.06$' || fail "the main window did not show"
+  xdotool windowactivate --sync "$(window_named '^Lockvane 2006\.06$')"
+  xdotool type --delay 5 a.example   # the URL field has the focus, its hint selected
+  xdotool key Return alt+o           # Add, then Open URL
+  wait_for grep -q a.example starts || fail "Add and Open URL were not handled"
+}
+
+# Sends the signal and waits for the program to end; its status must be 0.
+end_with() {
+  kill "-$1" "$pid"
+  wait_for sh -c "! kill -0 $pid" || fail "SIG$1 did not end the program"
+  local status=0
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" = 0 ] || fail "SIG$1: exit status $status"
+}
+
+expect_file() {
+  printf '%s' "$1" | cmp -s - sitelist.txt || fail "$2: the file holds $(od -c sitelist.txt | head -5)"
+}
+
+for signal in TERM HUP; do
+  start_and_add
+  end_with "$signal"
+  expect_file "$added$old" "SIG$signal"
+  echo "SIG$signal: the added entry was saved and the program ended with status 0"
+
+  start_and_add
+  printf '%s' "$other" >sitelist.txt
+  end_with "$signal"
+  expect_file "$other" "SIG$signal with a question pending"
+  echo "SIG$signal with a question pending: the file was left as it was"
+done
+
+# A box up (F1's help) when the session ends: it does not keep the program from ending.
+start_and_add
+xdotool key F1
+wait_for has_window '^Help$' || fail "F1 showed no help box"
+end_with TERM
+expect_file "$added$old" "SIGTERM with a box up"
+echo "SIGTERM with a box up: the entry was saved and the program ended"
