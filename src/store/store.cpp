@@ -278,7 +278,11 @@ void LoadStore(EntryList& entries, StoreFile& file) {
         TextReader reader(stream, shown);
         EntryList::Loader loader(entries);
         std::string_view record[3];
-        while (reader.ReadRecord(record)) {
+        bool more = reader.ReadRecord(record);
+        if (reader.BeginsAsUtf16()) {  // read as bytes it would be one row of garbage
+            ThrowFileError(FileError::Cause::unicodeText, shown, {});
+        }
+        for (; more; more = reader.ReadRecord(record)) {
             loader.Add(record[0], record[1], record[2]);
         }
         const bool unread = reader.RestHoldsContent();  // a failure here keeps no rows either

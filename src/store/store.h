@@ -35,7 +35,7 @@ public:
     bool LoadFailed() const { return m_loadFailed; }
     // The file held records after the end of the list, which a save would drop.
     bool HasUnreadContent() const { return m_unreadContent; }
-    // The file held a NUL in a line or began with a UTF-16 byte-order mark: a save cuts text.
+    // The file held a NUL in a line: a save cuts text.
     bool HasCutText() const { return m_cutText; }
     // The file is no longer what the last load or save left: another program wrote it.
     bool ChangedOnDisk() const;
@@ -62,7 +62,8 @@ private:
 
 // Fills an empty list from the store file, creating the file empty when there is none.
 // Raises a FileError or std::bad_alloc, and then the list is empty and the load counts as
-// failed; an existing file is never changed. Removes what killed saves left behind.
+// failed; an existing file is never changed. A file saved as UTF-16 is such a failure.
+// Removes what killed saves left behind.
 void LoadStore(EntryList& entries, StoreFile& file);
 
 // Writes the list to a new file beside the store file (beside the file that its links name)

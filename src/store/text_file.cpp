@@ -30,7 +30,7 @@ bool TextReader::Fill() {
     if (m_first && n >= 2) {
         const auto b0 = static_cast<unsigned char>(m_buffer[0]);
         const auto b1 = static_cast<unsigned char>(m_buffer[1]);
-        m_cutText = (b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF);
+        m_utf16 = (b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF);
     }
     m_first = m_first && n == 0;
     m_pos = 0;

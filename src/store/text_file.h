@@ -28,9 +28,11 @@ public:
     // ends and 0x1A bytes.
     bool RestHoldsContent();
     std::uint64_t Hash() const { return m_hash.Value(); }
-    // A line read so far held a NUL, or the file began with a UTF-16 byte-order mark: text
-    // that a save cannot give back.
+    // A line read so far held a NUL: text that a save cannot give back.
     bool CutText() const { return m_cutText; }
+    // The file begins with a UTF-16 byte-order mark (Notepad's "Unicode"): known once the
+    // first read has been made.
+    bool BeginsAsUtf16() const { return m_utf16; }
 
 private:
     bool Fill();
@@ -49,6 +51,7 @@ private:
     bool m_ended = false;       // a 0x1A was met: the text has ended
     bool m_first = true;        // the next fill reads the file's first bytes
     bool m_cutText = false;
+    bool m_utf16 = false;
 };
 
 class TextWriter {

@@ -282,27 +282,42 @@ void CLockvaneDlg::CopyTextToClipboard(const std::string& text) {
     }
 }
 
-bool CLockvaneDlg::AskBeforeSaving(bool again) {
+std::vector<CLockvaneDlg::Question> CLockvaneDlg::QuestionsBeforeSaving(bool again) const {
     const std::string path = StoreFile::Path();
-    const auto ask = [&](const char* text) {
-        return MessageBox(AfxFormatString1(text, path), kAttention, mb::kYesNo) == kIdYes;
+    const auto question = [&](const char* text) {
+        return AfxFormatString1(text, path) + kSaveAnywayAnswers;
     };
-    if (!again && m_file.HasUnreadContent() && !ask(kAskDropUnread)) {
-        return false;
+    std::vector<Question> questions;
+    if (!again && m_file.HasUnreadContent()) {
+        questions.push_back({question(kAskDropUnread)});
     }
-    if (!again && m_file.HasCutText() && !ask(kAskCutText)) {
-        return false;
+    if (!again && m_file.HasCutText()) {
+        questions.push_back({question(kAskCutText)});
     }
-    if (!again && m_file.HasOtherNames() && !ask(kAskPartNames)) {
-        return false;
+    if (!again && m_file.HasOtherNames()) {
+        questions.push_back({question(kAskPartNames)});
     }
     if (m_file.ChangedOnDisk()) {
-        if (!ask(kAskOverwriteChanged)) {
-            return false;
-        }
-        m_file.AcceptDiskState();
+        questions.push_back({question(kAskOverwriteChanged), true});
     }
-    return true;
+    return questions;
+}
+
+CLockvaneDlg::Answer CLockvaneDlg::AskBeforeSaving(bool again) {
+    for (const Question& q : QuestionsBeforeSaving(again)) {
+        switch (MessageBox(q.text, kAttention, mb::kYesNoCancel)) {
+            case kIdYes:
+                if (q.overwritesChange) {
+                    m_file.AcceptDiskState();
+                }
+                break;
+            case kIdNo:
+                return Answer::closeUnsaved;
+            default:
+                return Answer::keepOpen;
+        }
+    }
+    return Answer::save;
 }
 
 CLockvaneDlg::SaveOutcome CLockvaneDlg::Save() {
@@ -331,8 +346,14 @@ void CLockvaneDlg::OnExit() {
         return;
     }
     for (bool again = false;; again = true) {
-        if (!AskBeforeSaving(again)) {
-            return;
+        switch (AskBeforeSaving(again)) {
+            case Answer::save:
+                break;
+            case Answer::closeUnsaved:
+                CDialog::OnCancel();
+                return;
+            case Answer::keepOpen:
+                return;
         }
         switch (Save()) {
             case SaveOutcome::heldBack:

@@ -1,5 +1,7 @@
 // Closing the window: the save, and what protects the file from it.
 
+#include <deque>
+
 #include "store/file_error.h"
 #include "store/os_file.h"
 #include "store/os_seam.h"
@@ -19,6 +21,10 @@ protected:
     }
     std::string WithPath(std::string text) const {
         return text.replace(text.find("%1"), 2, StoreFile::Path());
+    }
+    // A question before a save that would lose something, as the window asks it.
+    Box Question(const char* text) const {
+        return {WithPath(text) + kSaveAnywayAnswers, kAttention, mb::kYesNoCancel, false};
     }
     // Holds the store file the way another copy of the program does while it reads.
     os::File Hold() const {
@@ -71,10 +77,12 @@ TEST_F(ExitTest, ASaveThatFailsKeepsTheWindowOpenAndALaterExitRetries) {
     }
 }
 
+// Each question before a save that would lose something has three answers.
 struct AskCase {
     const char* name;
     int answer;
-    bool saved;
+    bool saved;   // Yes: save anyway
+    bool closed;  // No: close without saving; Cancel: back to the window
 };
 
 class AskTest : public ExitTest, public ::testing::WithParamInterface<AskCase> {};
@@ -88,10 +96,8 @@ TEST_P(AskTest, AFileChangedOnDiskIsOverwrittenOnlyWhenTheUserSaysYes) {
         AddB(w);
         WriteStore(other);
         w.Click(kIdCancel);
-        EXPECT_EQ(w.ended, c.saved);
-        EXPECT_EQ(
-            fake.boxes,
-            (std::vector<Box>{{WithPath(kAskOverwriteChanged), kAttention, mb::kYesNo, false}}));
+        EXPECT_EQ(w.ended, c.closed);
+        EXPECT_EQ(fake.boxes, std::vector<Box>{Question(kAskOverwriteChanged)});
     });
     EXPECT_EQ(StoreBytes(), c.saved ? std::string(kWithAdded) : other);
 }
@@ -113,9 +119,8 @@ TEST_P(AskTest, TextThatTheSaveWouldLoseIsDroppedOnlyWhenTheUserSaysYes) {
         fake.boxes.clear();
         Run([&](FakeHost& w) {
             w.Click(kIdCancel);
-            EXPECT_EQ(w.ended, c.saved);
-            EXPECT_EQ(fake.boxes,
-                      (std::vector<Box>{{WithPath(f.question), kAttention, mb::kYesNo, false}}));
+            EXPECT_EQ(w.ended, c.closed);
+            EXPECT_EQ(fake.boxes, std::vector<Box>{Question(f.question)});
         });
         EXPECT_EQ(StoreBytes(), c.saved ? std::string(kOld) : f.file);
     }
@@ -133,9 +138,8 @@ TEST_P(AskTest, AFileWithAnotherNameIsPartedFromItOnlyWhenTheUserSaysYes) {
     Run([&](FakeHost& w) {
         AddB(w);
         w.Click(kIdCancel);
-        EXPECT_EQ(w.ended, c.saved);
-        EXPECT_EQ(fake.boxes,
-                  (std::vector<Box>{{WithPath(kAskPartNames), kAttention, mb::kYesNo, false}}));
+        EXPECT_EQ(w.ended, c.closed);
+        EXPECT_EQ(fake.boxes, std::vector<Box>{Question(kAskPartNames)});
     });
     EXPECT_EQ(StoreBytes(), c.saved ? kWithAdded : kOld);
     EXPECT_EQ(ReadBytes(dir.File("copy.txt")), kOld);
@@ -156,10 +160,8 @@ TEST_P(AskTest, AFileReplacedDuringTheSaveIsOverwrittenOnlyWhenTheUserSaysYes) {
         });
         w.Click(kIdCancel);
         os::seam::Reset();
-        EXPECT_EQ(w.ended, c.saved);
-        EXPECT_EQ(
-            fake.boxes,
-            (std::vector<Box>{{WithPath(kAskOverwriteChanged), kAttention, mb::kYesNo, false}}));
+        EXPECT_EQ(w.ended, c.closed);
+        EXPECT_EQ(fake.boxes, std::vector<Box>{Question(kAskOverwriteChanged)});
     });
     EXPECT_EQ(StoreBytes(), c.saved ? std::string(kWithAdded) : other);
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -167,37 +169,74 @@ TEST_P(AskTest, AFileReplacedDuringTheSaveIsOverwrittenOnlyWhenTheUserSaysYes) {
     }
 }
 
-TEST_P(AskTest, ASecondFailedSaveOffersToCloseWithoutSaving) {
-    const AskCase& c = GetParam();
-    WriteStore(kOld);
-    fake.answers = {c.answer};
-    Run([&](FakeHost& w) {
-        AddB(w);
-        os::File held = Hold();  // a save that cannot get through
-        const std::string failed =
-            FileError(FileError::Cause::sharingViolation, StoreFile::Path()).what();
-        const Box failure{failed, "sitelist", mb::kIconStop, true};
-        w.Click(kIdCancel);
-        EXPECT_FALSE(w.ended);
-        EXPECT_EQ(fake.boxes, std::vector<Box>{failure});
-        w.Click(kIdCancel);
-        EXPECT_EQ(w.ended, c.saved);  // here: closed without saving
-        EXPECT_EQ(fake.boxes,
-                  (std::vector<Box>{
-                      failure, failure, {kAskCloseUnsaved, kAttention, mb::kYesNo, false}}));
-        if (!c.saved) {
-            held = os::File();  // the next exit gets through
+INSTANTIATE_TEST_SUITE_P(Answers, AskTest,
+                         ::testing::Values(AskCase{"Yes", kIdYes, true, true},
+                                           AskCase{"No", kIdNo, false, true},
+                                           AskCase{"Cancel", kIdCancel, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Questions one after another: each Yes leads to the next, and any other answer decides.
+TEST_F(ExitTest, EveryQuestionIsAskedInTurnUntilOneIsNotAnsweredYes) {
+    const std::string file = std::string("a.com\r\nau\r\nap\0cut\r\n\r\nhidden\r\nu\r\np\r\n", 35);
+    const std::vector<Box> both = {Question(kAskDropUnread), Question(kAskCutText)};
+    const struct {
+        std::deque<int> answers;
+        std::size_t asked;
+        bool closed;
+        bool saved;
+    } cases[] = {
+        {{kIdYes, kIdYes}, 2, true, true},
+        {{kIdYes, kIdCancel}, 2, false, false},
+        {{kIdYes, kIdNo}, 2, true, false},
+        {{kIdNo}, 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::vector<int>(c.answers.begin(), c.answers.end())));
+        WriteStore(file);
+        fake.answers = c.answers;
+        fake.boxes.clear();
+        Run([&](FakeHost& w) {
             w.Click(kIdCancel);
-            EXPECT_TRUE(w.ended);
-        }
-    });
-    EXPECT_EQ(StoreBytes(), c.saved ? std::string(kOld) : std::string(kWithAdded));
+            EXPECT_EQ(w.ended, c.closed);
+            EXPECT_EQ(fake.boxes, std::vector<Box>(both.begin(), both.begin() + c.asked));
+        });
+        EXPECT_EQ(StoreBytes(), c.saved ? std::string("a.com\r\nau\r\nap\r\n") : file);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, AskTest,
-                         ::testing::Values(AskCase{"Yes", kIdYes, true},
-                                           AskCase{"No", kIdNo, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST_F(ExitTest, ASecondFailedSaveOffersToCloseWithoutSaving) {
+    const struct {
+        int answer;
+        bool closed;
+    } answers[] = {{kIdYes, true}, {kIdNo, false}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.answer);
+        WriteStore(kOld);
+        fake.answers = {a.answer};
+        fake.boxes.clear();
+        Run([&](FakeHost& w) {
+            AddB(w);
+            os::File held = Hold();  // a save that cannot get through
+            const std::string failed =
+                FileError(FileError::Cause::sharingViolation, StoreFile::Path()).what();
+            const Box failure{failed, "sitelist", mb::kIconStop, true};
+            w.Click(kIdCancel);
+            EXPECT_FALSE(w.ended);
+            EXPECT_EQ(fake.boxes, std::vector<Box>{failure});
+            w.Click(kIdCancel);
+            EXPECT_EQ(w.ended, a.closed);  // Yes: closed without saving
+            EXPECT_EQ(fake.boxes,
+                      (std::vector<Box>{
+                          failure, failure, {kAskCloseUnsaved, kAttention, mb::kYesNo, false}}));
+            if (!a.closed) {
+                held = os::File();  // the next exit gets through
+                w.Click(kIdCancel);
+                EXPECT_TRUE(w.ended);
+            }
+        });
+        EXPECT_EQ(StoreBytes(), a.closed ? std::string(kOld) : std::string(kWithAdded));
+    }
+}
 
 TEST_F(ExitTest, AFailedLoadIsReportedAndTheExitNeverOverwritesTheFile) {
     WriteStore(kOld);
@@ -216,6 +255,34 @@ TEST_F(ExitTest, AFailedLoadIsReportedAndTheExitNeverOverwritesTheFile) {
         });
     }
     EXPECT_EQ(StoreBytes(), kOld);
+}
+
+// Saved as "Unicode": read as bytes it would be one row of garbage, saved a few bytes.
+TEST_F(ExitTest, AFileSavedAsUtf16IsReportedAndNeverWritten) {
+    const std::string files[] = {
+        std::string("\xFF\xFE"
+                    "a\0\r\0\n\0u\0\r\0\n\0p\0\r\0\n\0",
+                    20),
+        std::string("\xFE\xFF\0a\0\r\0\n\0u\0\r\0\n\0p\0\r\0\n", 20),
+    };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(testing::PrintToString(file));
+        WriteStore(file);
+        fake.boxes.clear();
+        fake.answers = {kIdYes, kIdYes, kIdYes};  // whatever it might ask
+        Run([&](FakeHost& w) {
+            const std::string unicode =
+                FileError(FileError::Cause::unicodeText, StoreFile::Path()).what();
+            EXPECT_EQ(fake.boxes, (std::vector<Box>{{unicode, "sitelist", mb::kIconStop, true}}));
+            EXPECT_TRUE(w.rows.empty());
+            AddB(w);
+            fake.boxes.clear();
+            w.Click(kIdCancel);
+            EXPECT_TRUE(w.ended);
+            EXPECT_EQ(fake.boxes, (std::vector<Box>{Attention(WithPath(kLoadFailedAtExit))}));
+        });
+        EXPECT_EQ(StoreBytes(), file);
+    }
 }
 
 #ifndef _WIN32
