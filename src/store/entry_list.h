@@ -74,15 +74,20 @@ public:
         Loader& operator=(const Loader&) = delete;
         void Add(std::string_view url, std::string_view userName, std::string_view password);
         void Finish();
+        // After Finish: the first text, in row order, whose records gave different pairs, of
+        // which its rows keep the last; empty when there is none.
+        const std::string& TextOfLostPairs() const { return m_lostPairs; }
 
     private:
         void Move(PackedEntry*& entry, EntryArena& to);
         bool InRowOrder() const;
         void LayOut(const Ranks& ranks);
         void ShareRepeatedTexts();
+        bool SamePair(const PackedEntry& a, const PackedEntry& b) const;
 
         EntryList& m_list;
         bool m_finished = false;
+        std::string m_lostPairs;
     };
 
 private:

@@ -233,6 +233,12 @@ bool StoreFile::HasOtherNames() const {
     return !ec && os::StatPath(path).links > 1;
 }
 
+void StoreFile::ForgetWhatTheLoadLost() {
+    m_unreadContent = false;
+    m_cutText = false;
+    m_twoAccounts.clear();
+}
+
 void StoreFile::AcceptDiskState() {
     std::error_code ec;
     const std::string path = Resolve(ec);
@@ -249,8 +255,7 @@ void StoreFile::AcceptDiskState() {
 void LoadStore(EntryList& entries, StoreFile& file) {
     const std::string shown = StoreFile::Path();
     file.m_loadFailed = false;
-    file.m_unreadContent = false;
-    file.m_cutText = false;
+    file.ForgetWhatTheLoadLost();
     file.m_stamp = {};
     try {
         std::error_code ec;
@@ -289,6 +294,7 @@ void LoadStore(EntryList& entries, StoreFile& file) {
         loader.Finish();
         file.m_unreadContent = unread;
         file.m_cutText = reader.CutText();
+        file.m_twoAccounts = loader.TextOfLostPairs();
         file.m_stamp = {true, stream.Stat(), reader.Hash()};
     } catch (...) {
         file.m_loadFailed = true;  // then rethrown for the window to report
@@ -333,8 +339,7 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
     const auto inPlace = [&](TempFile* newCopy) {
         SaveInPlace(writeList, file.m_stamp, file.m_heldBack, path, shown, newCopy);
         if (!file.m_heldBack) {
-            file.m_unreadContent = false;
-            file.m_cutText = false;
+            file.ForgetWhatTheLoadLost();
         }
     };
 
@@ -399,8 +404,7 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
     temp.Keep();
     os::SyncFolderOf(path, ec);
     file.m_stamp = {true, os::StatPath(path), writer.Hash()};
-    file.m_unreadContent = false;
-    file.m_cutText = false;
+    file.ForgetWhatTheLoadLost();
     file.m_notSynced = static_cast<bool>(ec);  // in place, but its entry may not be on the disk
 }
 

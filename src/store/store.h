@@ -37,6 +37,10 @@ public:
     bool HasUnreadContent() const { return m_unreadContent; }
     // The file held a NUL in a line: a save cuts text.
     bool HasCutText() const { return m_cutText; }
+    // The first address, in row order, of which the file held records with different user
+    // names or passwords: its rows show the later pair, and a save keeps only that. Empty
+    // when there is none.
+    const std::string& AddressWithTwoAccounts() const { return m_twoAccounts; }
     // The file is no longer what the last load or save left: another program wrote it.
     bool ChangedOnDisk() const;
     // The file has more names than this one, which a save would part from it.
@@ -51,11 +55,14 @@ public:
 private:
     friend void LoadStore(EntryList& entries, StoreFile& file);
     friend void SaveStore(const EntryList& entries, StoreFile& file);
+    // What the file now holds is what the list holds.
+    void ForgetWhatTheLoadLost();
 
     FileStamp m_stamp;
     bool m_loadFailed = false;
     bool m_unreadContent = false;
     bool m_cutText = false;
+    std::string m_twoAccounts;
     bool m_heldBack = false;
     bool m_notSynced = false;
 };

@@ -284,21 +284,26 @@ void CLockvaneDlg::CopyTextToClipboard(const std::string& text) {
 
 std::vector<CLockvaneDlg::Question> CLockvaneDlg::QuestionsBeforeSaving(bool again) const {
     const std::string path = StoreFile::Path();
-    const auto question = [&](const char* text) {
-        return AfxFormatString1(text, path) + kSaveAnywayAnswers;
-    };
     std::vector<Question> questions;
-    if (!again && m_file.HasUnreadContent()) {
-        questions.push_back({question(kAskDropUnread)});
-    }
-    if (!again && m_file.HasCutText()) {
-        questions.push_back({question(kAskCutText)});
-    }
-    if (!again && m_file.HasOtherNames()) {
-        questions.push_back({question(kAskPartNames)});
+    const auto add = [&](std::string text, bool overwritesChange) {
+        questions.push_back({std::move(text) + kSaveAnywayAnswers, overwritesChange});
+    };
+    if (!again) {
+        if (m_file.HasUnreadContent()) {
+            add(AfxFormatString1(kAskDropUnread, path), false);
+        }
+        if (m_file.HasCutText()) {
+            add(AfxFormatString1(kAskCutText, path), false);
+        }
+        if (const std::string& address = m_file.AddressWithTwoAccounts(); !address.empty()) {
+            add(AfxFormatString2(kAskTwoAccounts, path, address), false);
+        }
+        if (m_file.HasOtherNames()) {
+            add(AfxFormatString1(kAskPartNames, path), false);
+        }
     }
     if (m_file.ChangedOnDisk()) {
-        questions.push_back({question(kAskOverwriteChanged), true});
+        add(AfxFormatString1(kAskOverwriteChanged, path), true);
     }
     return questions;
 }

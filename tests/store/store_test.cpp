@@ -114,6 +114,47 @@ TEST_F(StoreTest, ASaveClearsTheUnreadContentMark) {
     EXPECT_FALSE(file.HasUnreadContent());
 }
 
+// One address with two accounts (a list edited by hand, or two lists joined): the rows share
+// the later pair, and the load names the address whose earlier pair a save would drop.
+TEST_F(StoreTest, RecordsOfOneAddressWithDifferentPairsAreNamed) {
+    const std::string longPassword(70000, 'x');  // too long to pack beside its entry
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string named;
+    } cases[] = {
+        {"other user and password", "a\r\nu1\r\np1\r\nb\r\nu\r\np\r\na\r\nu2\r\np2\r\n", "a"},
+        {"other password only", "a\r\nu\r\np1\r\na\r\nu\r\np2\r\n", "a"},
+        {"other user only", "a\r\nu1\r\np\r\na\r\nu2\r\np\r\n", "a"},
+        {"a long password", "a\r\nu\r\n" + longPassword + "\r\na\r\nu\r\np\r\n", "a"},
+        {"the same pair twice", "a\r\nu\r\np\r\na\r\nu\r\np\r\n", ""},
+        {"letter case makes another address", "a\r\nu1\r\np1\r\nA\r\nu2\r\np2\r\n", ""},
+        {"a comment makes another address", "a\r\nu1\r\np1\r\na x\r\nu2\r\np2\r\n", ""},
+        {"the first in row order", "c\r\n1\r\n1\r\nb\r\n1\r\n1\r\nc\r\n2\r\n2\r\nb\r\n2\r\n2\r\n",
+         "b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteBytes(StorePath(), c.bytes);
+        EntryList list;
+        StoreFile file;
+        LoadStore(list, file);
+        EXPECT_EQ(file.AddressWithTwoAccounts(), c.named);
+        SaveStore(list, file);
+        EXPECT_EQ(file.AddressWithTwoAccounts(), "");  // the file now holds what the rows show
+    }
+    // The rows show the later pair.
+    test::WriteBytes(StorePath(), cases[0].bytes);
+    EntryList list;
+    StoreFile file;
+    LoadStore(list, file);
+    ASSERT_EQ(list.GetRowCount(), 3);
+    for (int row : {0, 1}) {
+        EXPECT_EQ(list.RowUserName(row), "u2");
+        EXPECT_EQ(list.RowPassword(row), "p2");
+    }
+}
+
 #ifndef _WIN32
 TEST_F(StoreTest, AReplacedFileKeepsItsPermissionBits) {
     test::WriteBytes(StorePath(), "a\r\nu\r\np\r\n");

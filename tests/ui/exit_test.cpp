@@ -126,6 +126,25 @@ TEST_P(AskTest, TextThatTheSaveWouldLoseIsDroppedOnlyWhenTheUserSaysYes) {
     }
 }
 
+// Two accounts under one address: both rows show the later, and a save keeps only that.
+TEST_P(AskTest, TheEarlierOfTwoAccountsUnderOneAddressIsDroppedOnlyWhenTheUserSaysYes) {
+    const AskCase& c = GetParam();
+    const std::string file =
+        "shop.example/a%20b\r\nfirst\r\np1\r\na.com\r\nau\r\nap\r\nshop.example/"
+        "a%20b\r\nsecond\r\np2\r\n";
+    WriteStore(file);
+    fake.answers = {c.answer};
+    Run([&](FakeHost& w) {
+        w.Click(kIdCancel);
+        EXPECT_EQ(w.ended, c.closed);
+        std::string text = WithPath(kAskTwoAccounts) + kSaveAnywayAnswers;
+        text.replace(text.find("%2"), 2, "shop.example/a%20b");
+        EXPECT_EQ(fake.boxes, (std::vector<Box>{{text, kAttention, mb::kYesNoCancel, false}}));
+    });
+    const std::string twice = "shop.example/a%20b\r\nsecond\r\np2\r\n";
+    EXPECT_EQ(StoreBytes(), c.saved ? "a.com\r\nau\r\nap\r\n" + twice + twice : file);
+}
+
 TEST_P(AskTest, AFileWithAnotherNameIsPartedFromItOnlyWhenTheUserSaysYes) {
     const AskCase& c = GetParam();
     WriteStore(kOld);
