@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "store/file_error.h"
+#include "store/os_volume.h"
 #include "store/text_file.h"
 
 namespace lv {
@@ -53,6 +54,27 @@ bool Matches(const FileStamp& stamp, const os::FileStat& now, os::File* open,
     bool readable = false;
     const std::uint64_t hash = open ? HashOf(*open, readable) : HashOfFile(path, readable);
     return readable && hash == stamp.hash;
+}
+
+// Each line of the file that entries make, in order, without its line end, which follows it.
+template <typename Line>
+void ForEachLine(const EntryList& entries, Line& line) {
+    entries.VisitRecords(
+        [](void* context, std::string_view url, std::string_view userName,
+           std::string_view password) {
+            auto& each = *static_cast<Line*>(context);
+            for (std::string_view text : {url, userName, password}) {
+                each(text);
+                each("\n");
+            }
+        },
+        &line);
+}
+
+void WriteList(const EntryList& entries, TextWriter& writer) {
+    auto write = [&writer](std::string_view text) { writer.WriteString(text); };
+    ForEachLine(entries, write);
+    writer.Flush();
 }
 
 // Where the store file really is, for a save or a check.
@@ -233,6 +255,12 @@ bool StoreFile::HasOtherNames() const {
     return !ec && os::StatPath(path).links > 1;
 }
 
+bool StoreFile::OnReadOnlyVolume() const {
+    std::error_code ec;
+    const std::string path = Resolve(ec);
+    return !ec && os::OnReadOnlyVolume(path);
+}
+
 void StoreFile::ForgetWhatTheLoadLost() {
     m_unreadContent = false;
     m_cutText = false;
@@ -250,6 +278,22 @@ void StoreFile::AcceptDiskState() {
         stamp.hash = HashOf(file, readable);
     }
     m_stamp = stamp;  // a file that cannot be read now is not there for the save's check
+}
+
+bool WouldRewriteSame(const EntryList& entries, const StoreFile& file) {
+    const FileStamp& stamp = file.m_stamp;
+    if (!stamp.known || !stamp.stat.exists) {
+        return false;
+    }
+    std::uint64_t size = 0;
+    auto count = [&size](std::string_view text) { size += TextWriter::SizeWritten(text); };
+    ForEachLine(entries, count);
+    if (size != stamp.stat.size) {
+        return false;
+    }
+    TextWriter same;  // the save's own writer, into no file
+    WriteList(entries, same);
+    return same.Size() == stamp.stat.size && same.Hash() == stamp.hash && !file.ChangedOnDisk();
 }
 
 void LoadStore(EntryList& entries, StoreFile& file) {
@@ -323,19 +367,7 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
         ThrowFileError(FileError::Cause::accessDenied, shown,
                        std::make_error_code(std::errc::permission_denied));
     }
-    const auto writeList = [&entries](TextWriter& writer) {
-        entries.VisitRecords(
-            [](void* context, std::string_view url, std::string_view userName,
-               std::string_view password) {
-                auto& out = *static_cast<TextWriter*>(context);
-                for (std::string_view text : {url, userName, password}) {
-                    out.WriteString(text);
-                    out.WriteString("\n");
-                }
-            },
-            &writer);
-        writer.Flush();
-    };
+    const auto writeList = [&entries](TextWriter& writer) { WriteList(entries, writer); };
     const auto inPlace = [&](TempFile* newCopy) {
         SaveInPlace(writeList, file.m_stamp, file.m_heldBack, path, shown, newCopy);
         if (!file.m_heldBack) {

@@ -45,6 +45,8 @@ public:
     bool ChangedOnDisk() const;
     // The file has more names than this one, which a save would part from it.
     bool HasOtherNames() const;
+    // The file, or the folder that would hold it, is on a file system mounted read-only.
+    bool OnReadOnlyVolume() const;
     // Takes the file as it is now as the one a save may replace.
     void AcceptDiskState();
     // The last save wrote nothing: the file changed after the exit's questions.
@@ -53,6 +55,7 @@ public:
     bool SavedNotSynced() const { return m_notSynced; }
 
 private:
+    friend bool WouldRewriteSame(const EntryList& entries, const StoreFile& file);
     friend void LoadStore(EntryList& entries, StoreFile& file);
     friend void SaveStore(const EntryList& entries, StoreFile& file);
     // What the file now holds is what the list holds.
@@ -72,6 +75,11 @@ private:
 // failed; an existing file is never changed. A file saved as UTF-16 is such a failure.
 // Removes what killed saves left behind.
 void LoadStore(EntryList& entries, StoreFile& file);
+
+// A save of entries now would write the very bytes that the file held when last read or
+// written, and it still holds them: there is nothing to write. Reads none of the file's bytes
+// unless its size is as it was and its time is not.
+bool WouldRewriteSame(const EntryList& entries, const StoreFile& file);
 
 // Writes the list to a new file beside the store file (beside the file that its links name)
 // and puts it in the store file's place in one step or, where no new file can take its place,

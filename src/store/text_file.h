@@ -2,6 +2,7 @@
 // The store file's text stream: lines end in CR LF or LF, a 0x1A byte ends the file,
 // and written line feeds become CR LF.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -57,6 +58,15 @@ private:
 class TextWriter {
 public:
     TextWriter(os::File& file, std::string path);
+    // Writes nowhere: Hash and Size tell what it would have written.
+    TextWriter();
+    // The bytes that WriteString puts out for text.
+    static std::uint64_t SizeWritten(std::string_view text) {
+        if (text.empty() || std::memchr(text.data(), '\n', text.size()) == nullptr) {
+            return text.size();
+        }
+        return text.size() + static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+    }
     // Each LF is written as CR LF.
     void WriteString(std::string_view text) {
         // A save writes millions of short texts and line ends: those that fit go straight in.
@@ -81,7 +91,7 @@ public:
 private:
     void WriteInPieces(std::string_view text);
     void Put(const char* data, std::size_t size);
-    os::File& m_file;
+    os::File* m_file;  // none: the bytes are only counted and hashed
     std::string m_path;
     std::vector<char> m_buffer;
     std::size_t m_used = 0;

@@ -350,6 +350,17 @@ void CLockvaneDlg::OnExit() {
         CDialog::OnCancel();
         return;
     }
+    if (WouldRewriteSame(m_entries, m_file)) {
+        CDialog::OnCancel();  // the file holds this very list: writing it again changes nothing
+        return;
+    }
+    if (m_file.OnReadOnlyVolume()) {  // every save would fail: say so before it does
+        if (MessageBox(AfxFormatString1(kAskReadOnlyVolume, StoreFile::Path()), kAttention,
+                       mb::kYesNo) == kIdYes) {
+            CDialog::OnCancel();
+        }
+        return;
+    }
     for (bool again = false;; again = true) {
         switch (AskBeforeSaving(again)) {
             case Answer::save:

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "store/file_error.h"
@@ -16,6 +18,7 @@
 namespace lv {
 namespace {
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 class StoreTest : public ::testing::Test {
 protected:
@@ -112,6 +115,57 @@ TEST_F(StoreTest, ASaveClearsTheUnreadContentMark) {
     EXPECT_TRUE(file.HasUnreadContent());
     SaveStore(list, file);
     EXPECT_FALSE(file.HasUnreadContent());
+}
+
+// Nothing to write: the save would give the file's own bytes, and the file still holds them.
+TEST_F(StoreTest, WouldRewriteSameOnlyForTheFileAsItsOwnSaveWritesIt) {
+    const std::string own = "a\r\nu\r\np\r\nb\r\n\r\n\r\n";
+    const struct {
+        const char* name;
+        std::string file;
+        std::function<void()> meanwhile;  // what happens to the file after the load
+        bool same;
+    } cases[] = {
+        {"as saved", own, [] {}, true},
+        {"an empty file", "", [] {}, true},
+        {"written again with the same bytes", own,
+         [&] {
+             test::WriteBytes(StorePath(), own);
+             fs::last_write_time(StorePath(), fs::last_write_time(StorePath()) + 5s);
+         },
+         true},
+        {"rewritten by another, as long", own,
+         [&] {
+             test::WriteBytes(StorePath(), "a\r\nu\r\nq\r\nb\r\n\r\n\r\n");
+             fs::last_write_time(StorePath(), fs::last_write_time(StorePath()) + 5s);
+         },
+         false},
+        {"removed", own, [&] { fs::remove(StorePath()); }, false},
+        {"LF line ends", "a\nu\np\nb\n\n\n", [] {}, false},
+        {"no line end at the end", "a\r\nu\r\np\r\nb\r\n\r\n", [] {}, false},
+        {"out of order", "b\r\n\r\n\r\na\r\nu\r\np\r\n", [] {}, false},
+        {"records after an empty line", own + "\r\nc\r\n\r\n\r\n", [] {}, false},
+        {"an end-of-file mark", own + "\x1A", [] {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteBytes(StorePath(), c.file);
+        EntryList list;
+        StoreFile file;
+        LoadStore(list, file);
+        c.meanwhile();
+        EXPECT_EQ(WouldRewriteSame(list, file), c.same);
+    }
+    // A list that a save just wrote, as long as nothing changes it.
+    EntryList list;
+    StoreFile file;
+    LoadStore(list, file);
+    list.InsertRow("c");
+    EXPECT_FALSE(WouldRewriteSame(list, file));
+    SaveStore(list, file);
+    EXPECT_TRUE(WouldRewriteSame(list, file));
+    list.passwords["c"] = "x";
+    EXPECT_FALSE(WouldRewriteSame(list, file));
 }
 
 // One address with two accounts (a list edited by hand, or two lists joined): the rows share

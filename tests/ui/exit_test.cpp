@@ -1,11 +1,17 @@
 // Closing the window: the save, and what protects the file from it.
 
+#include <chrono>
 #include <deque>
+#include <functional>
 
 #include "store/file_error.h"
 #include "store/os_file.h"
 #include "store/os_seam.h"
 #include "window_fixture.h"
+
+#ifndef _WIN32
+#include "support/read_only_mount.h"
+#endif
 
 namespace lv::test {
 namespace {
@@ -46,6 +52,75 @@ TEST_F(ExitTest, CancelSavesTheListAndEndsTheDialog) {
     });
     EXPECT_EQ(StoreBytes(), kWithAdded);
     EXPECT_TRUE(fake.boxes.empty());
+}
+
+// The list that the exit would write is byte for byte the file: nothing is written, so a sync
+// service has nothing to carry, and no question about the file is asked.
+TEST_F(ExitTest, AListThatWouldBeWrittenUnchangedIsNotWritten) {
+    const std::string lf = "a.com\nau\nap\n";
+    const struct {
+        const char* name;
+        std::string file;
+        std::function<void(FakeHost&)> play;
+        bool written;
+    } cases[] = {
+        {"nothing done", kOld, [](FakeHost&) {}, false},
+        {"a row added and deleted", kOld,
+         [](FakeHost& w) {
+             AddB(w);
+             w.Type(IDC_URL, "b.com");
+             w.Click(IDC_DELETE_ENTRY);
+         },
+         false},
+        {"a password changed and changed back", kOld,
+         [](FakeHost& w) {
+             Fill(w, "a.com", "au", "other");
+             w.Click(IDC_EDIT_ENTRY);
+             Fill(w, "a.com", "au", "ap");
+             w.Click(IDC_EDIT_ENTRY);
+         },
+         false},
+        {"a password changed to one as long", kOld,
+         [](FakeHost& w) {
+             Fill(w, "a.com", "au", "xy");
+             w.Click(IDC_EDIT_ENTRY);
+         },
+         true},
+        {"a file with LF line ends", lf, [](FakeHost&) {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteStore(c.file);
+        const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        std::filesystem::last_write_time(dir.File(kStoreFileName), old);
+        fake.boxes.clear();
+        Run([&](FakeHost& w) {
+            c.play(w);
+            fake.boxes.clear();
+            w.Click(kIdCancel);
+            EXPECT_TRUE(w.ended);
+        });
+        EXPECT_TRUE(fake.boxes.empty());
+        EXPECT_EQ(std::filesystem::last_write_time(dir.File(kStoreFileName)) != old, c.written);
+        EXPECT_EQ(StoreBytes() != c.file, c.written);
+    }
+}
+
+// Another name of the file is parted from it only by a write: with nothing to write, nothing
+// to ask.
+TEST_F(ExitTest, AnUnchangedListWithAnotherNameClosesWithoutAQuestion) {
+    WriteStore(kOld);
+    std::error_code ec;
+    std::filesystem::create_hard_link(dir.File(kStoreFileName), dir.File("copy.txt"), ec);
+    if (ec) {
+        GTEST_SKIP() << "no hard links here: " << ec.message();
+    }
+    Run([&](FakeHost& w) {
+        w.Click(kIdCancel);
+        EXPECT_TRUE(w.ended);
+    });
+    EXPECT_TRUE(fake.boxes.empty());
+    EXPECT_TRUE(std::filesystem::equivalent(dir.File(kStoreFileName), dir.File("copy.txt")));
 }
 
 TEST_F(ExitTest, TheCloseBoxGoesToTheDefaultHandlingWhichSendsCancel) {
@@ -305,6 +380,75 @@ TEST_F(ExitTest, AFileSavedAsUtf16IsReportedAndNeverWritten) {
 }
 
 #ifndef _WIN32
+// A list on a write-protected stick or a read-only share, as a bind mount shows one.
+class ReadOnlyExitTest : public ExitTest {
+protected:
+    // False, with the reason, where this process may not mount.
+    bool StartOnReadOnlyMount(std::string& why) {
+        const std::filesystem::path source = dir.File("source");
+        std::filesystem::create_directory(source);
+        WriteBytes(source / kStoreFileName, kOld);
+        const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        std::filesystem::last_write_time(source / kStoreFileName, old);
+        m_time = old;
+        if (!m_mount.Bind(source, dir.File("ro"), why)) {
+            return false;
+        }
+        std::filesystem::current_path(dir.File("ro"));
+        return true;
+    }
+    void ExpectFileUnchanged() const {
+        EXPECT_EQ(ReadBytes(dir.File("ro") / kStoreFileName), kOld);
+        EXPECT_EQ(std::filesystem::last_write_time(dir.File("ro") / kStoreFileName), m_time);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("source")),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+
+private:
+    ReadOnlyMount m_mount;
+    std::filesystem::file_time_type m_time;
+};
+
+TEST_F(ReadOnlyExitTest, AnUnchangedListClosesAtTheFirstEscWithNoMessage) {
+    std::string why;
+    if (!StartOnReadOnlyMount(why)) {
+        GTEST_SKIP() << why;
+    }
+    Run([&](FakeHost& w) {
+        ASSERT_EQ(w.rows, Rows{"a.com"});
+        w.Click(kIdCancel);
+        EXPECT_TRUE(w.ended);
+    });
+    EXPECT_TRUE(fake.boxes.empty());
+    ExpectFileUnchanged();
+}
+
+TEST_F(ReadOnlyExitTest, AChangedListSaysSoAtTheFirstExitAndOffersToCloseOrGoBack) {
+    const struct {
+        int answer;
+        bool closed;  // Yes: close without saving; No: back to the window
+    } answers[] = {{kIdYes, true}, {kIdNo, false}};
+    std::string why;
+    if (!StartOnReadOnlyMount(why)) {
+        GTEST_SKIP() << why;
+    }
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.answer);
+        fake.boxes.clear();
+        fake.answers = {a.answer};
+        Run([&](FakeHost& w) {
+            AddB(w);
+            w.Click(kIdCancel);
+            EXPECT_EQ(w.ended, a.closed);
+        });
+        EXPECT_EQ(
+            fake.boxes,
+            (std::vector<Box>{{WithPath(kAskReadOnlyVolume), kAttention, mb::kYesNo, false}}));
+        ExpectFileUnchanged();
+    }
+}
+
 TEST_F(ExitTest, ADanglingLinkIsAFailedLoadAndNoFileAppears) {
     std::filesystem::create_symlink("NotMounted/sitelist.txt", dir.File(kStoreFileName));
     Run([&](FakeHost& w) {
