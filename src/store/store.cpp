@@ -1,7 +1,9 @@
 #include "store/store.h"
 
+#include <chrono>
 #include <functional>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "store/file_error.h"
@@ -75,6 +77,25 @@ void WriteList(const EntryList& entries, TextWriter& writer) {
     auto write = [&writer](std::string_view text) { writer.WriteString(text); };
     ForEachLine(entries, write);
     writer.Flush();
+}
+
+// An antivirus scanner, an indexer or a sync client often holds a new file for a fraction of a
+// second: a file held elsewhere counts as held once it has stayed so for about a second.
+constexpr int kHolderRetries = 9;
+constexpr auto kHolderPause = std::chrono::milliseconds(125);
+
+bool HeldElsewhere(std::error_code ec) { return ec == std::errc::device_or_resource_busy; }
+
+os::File OpenWaitingOutHolders(os::File (*open)(const std::string&, std::error_code&),
+                               const std::string& path, std::error_code& ec) {
+    for (int retry = 0;; ++retry) {
+        ec.clear();
+        os::File file = open(path, ec);
+        if (!HeldElsewhere(ec) || retry == kHolderRetries) {
+            return file;
+        }
+        std::this_thread::sleep_for(kHolderPause);
+    }
 }
 
 // Where the store file really is, for a save or a check.
@@ -201,7 +222,7 @@ void SaveInPlace(const std::function<void(TextWriter&)>& writeList, FileStamp& s
                  bool& heldBack, const std::string& path, const std::string& shown,
                  TempFile* newCopy) {
     std::error_code ec;
-    os::File target = os::OpenForUpdate(path, ec);
+    os::File target = OpenWaitingOutHolders(os::OpenForUpdate, path, ec);
     if (ec) {
         ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
@@ -308,7 +329,7 @@ void LoadStore(EntryList& entries, StoreFile& file) {
             ThrowFileError(FileError::Cause::generic, shown, ec);
         }
         os::RemoveStaleTemps(path);
-        os::File stream = os::OpenForReading(path, ec);
+        os::File stream = OpenWaitingOutHolders(os::OpenForReading, path, ec);
         if (ec == std::errc::no_such_file_or_directory) {
             ec.clear();
             stream = os::CreateNew(path, ec);
@@ -356,7 +377,7 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
         ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
     // Held until the replace: another copy can neither read it half replaced nor replace it too.
-    os::File old = os::OpenForReading(path, ec);
+    os::File old = OpenWaitingOutHolders(os::OpenForReading, path, ec);
     if (ec == std::errc::no_such_file_or_directory) {
         ec.clear();
     } else if (ec) {
@@ -412,6 +433,18 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
     const bool existed = old.IsOpen();
     os::ReleaseBeforeReplace(old);
     os::Replace(tempPath, path, existed, ec);
+    // Not where the list is a file mounted alone, which no wait lets a rename replace.
+    for (int retry = 0;
+         retry < kHolderRetries && HeldElsewhere(ec) && os::StatPath(path).device == folderDevice;
+         ++retry) {
+        std::this_thread::sleep_for(kHolderPause);
+        if (file.m_stamp.known && !Matches(file.m_stamp, os::StatPath(path), nullptr, path)) {
+            file.m_heldBack = true;  // another copy saved meanwhile
+            return;
+        }
+        ec.clear();
+        os::Replace(tempPath, path, existed, ec);
+    }
     if (ec && existed && !os::StatPath(path).exists) {
         // The failed attempt took the old file away (a share's client that deletes to retry):
         // the new file goes into the empty place rather than away.
