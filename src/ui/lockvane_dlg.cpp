@@ -377,6 +377,11 @@ void CLockvaneDlg::OnExit() {
             case SaveOutcome::keepOpen:
                 return;
             case SaveOutcome::saved:
+                if (m_file.SavedNotSynced()) {  // a failure that must not pass for success
+                    MessageBox(AfxFormatString1(kSavedNotSynced, StoreFile::Path()), kAttention);
+                }
+                CDialog::OnCancel();
+                return;
             case SaveOutcome::closeUnsaved:
                 CDialog::OnCancel();
                 return;

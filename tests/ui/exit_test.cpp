@@ -123,6 +123,21 @@ TEST_F(ExitTest, AnUnchangedListWithAnotherNameClosesWithoutAQuestion) {
     EXPECT_TRUE(std::filesystem::equivalent(dir.File(kStoreFileName), dir.File("copy.txt")));
 }
 
+// The new list is in place, but the folder's entry for it may not be on the disk yet.
+TEST_F(ExitTest, ASaveThatTheSystemDidNotConfirmIsToldBeforeTheWindowCloses) {
+    WriteStore(kOld);
+    Run([&](FakeHost& w) {
+        AddB(w);
+        os::seam::Reset();
+        os::seam::FailAt(os::seam::Call::dirSync, 1, std::make_error_code(std::errc::io_error));
+        w.Click(kIdCancel);
+        os::seam::Reset();
+        EXPECT_TRUE(w.ended);
+    });
+    EXPECT_EQ(fake.boxes, std::vector<Box>{Attention(WithPath(kSavedNotSynced))});
+    EXPECT_EQ(StoreBytes(), kWithAdded);
+}
+
 TEST_F(ExitTest, TheCloseBoxGoesToTheDefaultHandlingWhichSendsCancel) {
     Run([&](FakeHost& w) {
         EXPECT_FALSE(w.SysCommand(kScClose));
