@@ -91,8 +91,10 @@ TEST_F(ExitTest, AListThatWouldBeWrittenUnchangedIsNotWritten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteStore(c.file);
-        const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-        std::filesystem::last_write_time(dir.File(kStoreFileName), old);
+        std::filesystem::last_write_time(
+            dir.File(kStoreFileName),
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        const auto old = std::filesystem::last_write_time(dir.File(kStoreFileName));  // as kept
         fake.boxes.clear();
         Run([&](FakeHost& w) {
             c.play(w);
@@ -403,9 +405,10 @@ protected:
         const std::filesystem::path source = dir.File("source");
         std::filesystem::create_directory(source);
         WriteBytes(source / kStoreFileName, kOld);
-        const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-        std::filesystem::last_write_time(source / kStoreFileName, old);
-        m_time = old;
+        std::filesystem::last_write_time(
+            source / kStoreFileName,
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        m_time = std::filesystem::last_write_time(source / kStoreFileName);
         if (!m_mount.Bind(source, dir.File("ro"), why)) {
             return false;
         }
