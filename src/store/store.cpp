@@ -58,7 +58,7 @@ bool Matches(const FileStamp& stamp, const os::FileStat& now, os::File* open,
     return readable && hash == stamp.hash;
 }
 
-// Each line of the file that entries make, in order, without its line end, which follows it.
+// Hands line the texts that a save of entries writes, in order, a "\n" after each.
 template <typename Line>
 void ForEachLine(const EntryList& entries, Line& line) {
     entries.VisitRecords(
