@@ -1,5 +1,5 @@
-// Load, save, FindRow, Find's walk and InsertRow on store files of 10 k, 100 k and 1 M records, and
-// the peak memory of a load.
+// Load, save, the exit's unchanged check, FindRow, Find's walk and InsertRow on store files of
+// 10 k, 100 k and 1 M records, and the peak memory of a load.
 //
 //   store_bench --make-files DIR     writes DIR/<records>/sitelist.txt for each size
 //   store_bench --peak-load DIR      loads DIR/sitelist.txt once and prints its peak memory
@@ -149,6 +149,30 @@ void BM_Save(benchmark::State& state) {
                             static_cast<std::int64_t>(fs::file_size(lv::kStoreFileName)));
 }
 
+// The exit's look at whether a save would change the file, which then is in the program's own
+// form: unchanged (every byte hashed), one password changed as long (the same), one row more
+// (told by the size alone).
+void BM_WouldRewriteSame(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    const auto change = state.range(1);
+    auto list = Load(records);
+    InDir in(DataDir() / ("exit-" + std::to_string(records)));
+    lv::StoreFile file;
+    lv::SaveStore(*list, file);
+    if (change == 1) {
+        std::string& password = list->passwords[std::string(list->RowText(records / 2))];
+        password[0] = password[0] == 'x' ? 'y' : 'x';
+    } else if (change == 2) {
+        list->InsertRow("added.example.com");
+    }
+    if (lv::WouldRewriteSame(*list, file) != (change == 0)) {
+        state.SkipWithError("wrong answer");
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lv::WouldRewriteSame(*list, file));
+    }
+}
+
 void BM_FindRow(benchmark::State& state) {
     auto list = Load(static_cast<int>(state.range(0)));
     std::mt19937_64 random(7);
@@ -207,6 +231,9 @@ BENCHMARK(BM_Save)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_WouldRewriteSame)
+    ->ArgsProduct({{1'000'000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindRow)->Apply(Sizes)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_FindText)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertRow)->Apply(Sizes)->Unit(benchmark::kMicrosecond)->Iterations(1000);

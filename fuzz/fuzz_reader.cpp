@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "store/content_hash.h"
+#include "store/file_error.h"
 #include "store/store.h"
 #include "store/text_file.h"
 
@@ -171,6 +172,15 @@ void CheckLoadAndSave(std::string_view bytes, const Model& model) {
     }
     lv::EntryList list;
     lv::StoreFile file;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        try {
+            lv::LoadStore(list, file);
+        } catch (const lv::FileError& e) {
+            Check(e.cause() == lv::FileError::Cause::unicodeText, "a UTF-16 file's failure");
+        }
+        Check(file.LoadFailed() && list.GetRowCount() == 0, "a UTF-16 file loaded");
+        return;
+    }
     lv::LoadStore(list, file);
     Check(!file.LoadFailed(), "the load failed");
     Check(file.HasUnreadContent() == model.unread, "content past the end of the list");

@@ -93,6 +93,11 @@ std::string AfxFormatString1(std::string_view text, std::string_view value) {
     return FillPercent1(text, value);
 }
 
+std::string AfxFormatString2(std::string_view text, std::string_view value1,
+                             std::string_view value2) {
+    return FillPercents(text, {value1, value2});
+}
+
 bool RunGuarded(const std::function<void()>& fn) {
     try {
         fn();

@@ -56,6 +56,9 @@ int AfxMessageBox(const char* text, unsigned type = mb::kOk);
 void AfxOutOfMemoryBox();
 // text with each "%1" replaced by value.
 std::string AfxFormatString1(std::string_view text, std::string_view value);
+// text with each "%1" replaced by value1 and each "%2" by value2.
+std::string AfxFormatString2(std::string_view text, std::string_view value1,
+                             std::string_view value2);
 
 // Runs fn; a file error, exhausted memory or any other exception is reported as the framework
 // does, and fn stops where it stood. Returns whether fn ran to its end.

@@ -58,7 +58,9 @@ inline constexpr std::uint32_t kLbsNoIntegralHeight = 0x0100;
 // Message box types and answers.
 namespace mb {
 inline constexpr unsigned kOk = 0x0000;
+inline constexpr unsigned kYesNoCancel = 0x0003;
 inline constexpr unsigned kYesNo = 0x0004;
+inline constexpr unsigned kButtonsMask = 0x000F;
 inline constexpr unsigned kIconStop = 0x0010;
 inline constexpr unsigned kIconExclamation = 0x0030;
 inline constexpr unsigned kIconMask = 0x00F0;

@@ -363,6 +363,11 @@ void EntryList::Loader::LayOut(const Ranks& ranks) {
     pool->DiscardFree();
 }
 
+bool EntryList::Loader::SamePair(const Entry& a, const Entry& b) const {
+    return m_list.View(a, Field::userName) == m_list.View(b, Field::userName) &&
+           m_list.View(a, Field::password) == m_list.View(b, Field::password);
+}
+
 // Rows of one text share the entry of the last of them in the file, which the sort put last.
 void EntryList::Loader::ShareRepeatedTexts() {
     auto& rows = m_list.m_rows;
@@ -373,6 +378,9 @@ void EntryList::Loader::ShareRepeatedTexts() {
             ++end;
         }
         for (std::size_t k = i; k + 1 < end; ++k) {
+            if (m_lostPairs.empty() && !SamePair(*rows[k], *rows[end - 1])) {
+                m_lostPairs = rows[k]->Text();
+            }
             m_list.m_values.erase(rows[k]);
             rows[k] = rows[end - 1];
         }

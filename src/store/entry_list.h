@@ -20,7 +20,6 @@ inline constexpr int kNoRow = -1;  // LB_ERR
 
 class EntryList;
 class Ranks;
-class StoreFile;
 
 // One of the two string maps: exact, case-sensitive keys; subscript is get-or-create.
 class TextMap {
@@ -64,6 +63,11 @@ public:
     TextMap userNames{*this, Field::userName};
     TextMap passwords{*this, Field::password};
 
+    // Each row's text and pair in row order, without making strings: what the save writes.
+    using RecordVisitor = void (*)(void* context, std::string_view url, std::string_view userName,
+                                   std::string_view password);
+    void VisitRecords(RecordVisitor visit, void* context) const;
+
     // Fills an empty list from records in file order: the last record of a text gives the
     // pair, and the rows are sorted once at the end.
     class Loader {
@@ -74,20 +78,24 @@ public:
         Loader& operator=(const Loader&) = delete;
         void Add(std::string_view url, std::string_view userName, std::string_view password);
         void Finish();
+        // After Finish: the first text, in row order, whose records gave different pairs, of
+        // which its rows keep the last; empty when there is none.
+        const std::string& TextOfLostPairs() const { return m_lostPairs; }
 
     private:
         void Move(PackedEntry*& entry, EntryArena& to);
         bool InRowOrder() const;
         void LayOut(const Ranks& ranks);
         void ShareRepeatedTexts();
+        bool SamePair(const PackedEntry& a, const PackedEntry& b) const;
 
         EntryList& m_list;
         bool m_finished = false;
+        std::string m_lostPairs;
     };
 
 private:
     friend class TextMap;
-    friend void SaveStore(const EntryList& entries, StoreFile& file);
 
     // What the maps hold for a text once they changed it, or for an entry that no load made.
     struct Values {
@@ -118,11 +126,6 @@ private:
     }
     std::string_view View(const Entry& entry, Field field) const;
     Values& Unpack(Entry& entry);
-
-    // Each row's text and pair in row order, without making strings: what the save writes.
-    using RecordVisitor = void (*)(void* context, std::string_view url, std::string_view userName,
-                                   std::string_view password);
-    void VisitRecords(RecordVisitor visit, void* context) const;
 
     std::string_view RowValue(int index, Field field) const;
     std::size_t LowerBound(std::string_view text) const;

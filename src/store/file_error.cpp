@@ -22,6 +22,11 @@ const char* TemplateOf(FileError::Cause cause) {
         case FileError::Cause::notARegularFile:
             return "%1 is not an ordinary file: the list cannot be kept in a folder, a device "
                    "or a pipe.";
+        case FileError::Cause::unicodeText:
+            return "%1 is saved as Unicode (UTF-16), which this program cannot read, so the list "
+                   "starts empty and the file is left as it is. To use it here, open it in "
+                   "Notepad, choose File > Save As, set Encoding to ANSI and save it under the "
+                   "same name.";
         case FileError::Cause::generic:
             break;
     }

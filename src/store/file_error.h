@@ -15,7 +15,8 @@ public:
         sharingViolation,
         diskFull,
         pathTooLong,
-        notARegularFile
+        notARegularFile,
+        unicodeText  // saved as UTF-16, which the reader cannot take
     };
 
     FileError(Cause cause, std::string path, std::error_code ec = {});

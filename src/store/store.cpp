@@ -1,10 +1,13 @@
 #include "store/store.h"
 
+#include <chrono>
 #include <functional>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "store/file_error.h"
+#include "store/os_volume.h"
 #include "store/text_file.h"
 
 namespace lv {
@@ -53,6 +56,46 @@ bool Matches(const FileStamp& stamp, const os::FileStat& now, os::File* open,
     bool readable = false;
     const std::uint64_t hash = open ? HashOf(*open, readable) : HashOfFile(path, readable);
     return readable && hash == stamp.hash;
+}
+
+// Hands line the texts that a save of entries writes, in order, a "\n" after each.
+template <typename Line>
+void ForEachLine(const EntryList& entries, Line& line) {
+    entries.VisitRecords(
+        [](void* context, std::string_view url, std::string_view userName,
+           std::string_view password) {
+            auto& each = *static_cast<Line*>(context);
+            for (std::string_view text : {url, userName, password}) {
+                each(text);
+                each("\n");
+            }
+        },
+        &line);
+}
+
+void WriteList(const EntryList& entries, TextWriter& writer) {
+    auto write = [&writer](std::string_view text) { writer.WriteString(text); };
+    ForEachLine(entries, write);
+    writer.Flush();
+}
+
+// An antivirus scanner, an indexer or a sync client often holds a new file for a fraction of a
+// second: a file held elsewhere counts as held once it has stayed so for about a second.
+constexpr int kHolderRetries = 9;
+constexpr auto kHolderPause = std::chrono::milliseconds(125);
+
+bool HeldElsewhere(std::error_code ec) { return ec == std::errc::device_or_resource_busy; }
+
+os::File OpenWaitingOutHolders(os::File (*open)(const std::string&, std::error_code&),
+                               const std::string& path, std::error_code& ec) {
+    for (int retry = 0;; ++retry) {
+        ec.clear();
+        os::File file = open(path, ec);
+        if (!HeldElsewhere(ec) || retry == kHolderRetries) {
+            return file;
+        }
+        std::this_thread::sleep_for(kHolderPause);
+    }
 }
 
 // Where the store file really is, for a save or a check.
@@ -179,7 +222,7 @@ void SaveInPlace(const std::function<void(TextWriter&)>& writeList, FileStamp& s
                  bool& heldBack, const std::string& path, const std::string& shown,
                  TempFile* newCopy) {
     std::error_code ec;
-    os::File target = os::OpenForUpdate(path, ec);
+    os::File target = OpenWaitingOutHolders(os::OpenForUpdate, path, ec);
     if (ec) {
         ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
@@ -233,6 +276,18 @@ bool StoreFile::HasOtherNames() const {
     return !ec && os::StatPath(path).links > 1;
 }
 
+bool StoreFile::OnReadOnlyVolume() const {
+    std::error_code ec;
+    const std::string path = Resolve(ec);
+    return !ec && os::OnReadOnlyVolume(path);
+}
+
+void StoreFile::ForgetWhatTheLoadLost() {
+    m_unreadContent = false;
+    m_cutText = false;
+    m_twoAccounts.clear();
+}
+
 void StoreFile::AcceptDiskState() {
     std::error_code ec;
     const std::string path = Resolve(ec);
@@ -246,11 +301,26 @@ void StoreFile::AcceptDiskState() {
     m_stamp = stamp;  // a file that cannot be read now is not there for the save's check
 }
 
+bool WouldRewriteSame(const EntryList& entries, const StoreFile& file) {
+    const FileStamp& stamp = file.m_stamp;
+    if (!stamp.known || !stamp.stat.exists) {
+        return false;
+    }
+    std::uint64_t size = 0;
+    auto count = [&size](std::string_view text) { size += TextWriter::SizeWritten(text); };
+    ForEachLine(entries, count);
+    if (size != stamp.stat.size) {
+        return false;
+    }
+    TextWriter same;  // the save's own writer, into no file
+    WriteList(entries, same);
+    return same.Size() == stamp.stat.size && same.Hash() == stamp.hash && !file.ChangedOnDisk();
+}
+
 void LoadStore(EntryList& entries, StoreFile& file) {
     const std::string shown = StoreFile::Path();
     file.m_loadFailed = false;
-    file.m_unreadContent = false;
-    file.m_cutText = false;
+    file.ForgetWhatTheLoadLost();
     file.m_stamp = {};
     try {
         std::error_code ec;
@@ -259,7 +329,7 @@ void LoadStore(EntryList& entries, StoreFile& file) {
             ThrowFileError(FileError::Cause::generic, shown, ec);
         }
         os::RemoveStaleTemps(path);
-        os::File stream = os::OpenForReading(path, ec);
+        os::File stream = OpenWaitingOutHolders(os::OpenForReading, path, ec);
         if (ec == std::errc::no_such_file_or_directory) {
             ec.clear();
             stream = os::CreateNew(path, ec);
@@ -278,13 +348,18 @@ void LoadStore(EntryList& entries, StoreFile& file) {
         TextReader reader(stream, shown);
         EntryList::Loader loader(entries);
         std::string_view record[3];
-        while (reader.ReadRecord(record)) {
+        bool more = reader.ReadRecord(record);
+        if (reader.BeginsAsUtf16()) {  // read as bytes it would be one row of garbage
+            ThrowFileError(FileError::Cause::unicodeText, shown, {});
+        }
+        for (; more; more = reader.ReadRecord(record)) {
             loader.Add(record[0], record[1], record[2]);
         }
         const bool unread = reader.RestHoldsContent();  // a failure here keeps no rows either
         loader.Finish();
         file.m_unreadContent = unread;
         file.m_cutText = reader.CutText();
+        file.m_twoAccounts = loader.TextOfLostPairs();
         file.m_stamp = {true, stream.Stat(), reader.Hash()};
     } catch (...) {
         file.m_loadFailed = true;  // then rethrown for the window to report
@@ -302,7 +377,7 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
         ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
     // Held until the replace: another copy can neither read it half replaced nor replace it too.
-    os::File old = os::OpenForReading(path, ec);
+    os::File old = OpenWaitingOutHolders(os::OpenForReading, path, ec);
     if (ec == std::errc::no_such_file_or_directory) {
         ec.clear();
     } else if (ec) {
@@ -313,24 +388,11 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
         ThrowFileError(FileError::Cause::accessDenied, shown,
                        std::make_error_code(std::errc::permission_denied));
     }
-    const auto writeList = [&entries](TextWriter& writer) {
-        entries.VisitRecords(
-            [](void* context, std::string_view url, std::string_view userName,
-               std::string_view password) {
-                auto& out = *static_cast<TextWriter*>(context);
-                for (std::string_view text : {url, userName, password}) {
-                    out.WriteString(text);
-                    out.WriteString("\n");
-                }
-            },
-            &writer);
-        writer.Flush();
-    };
+    const auto writeList = [&entries](TextWriter& writer) { WriteList(entries, writer); };
     const auto inPlace = [&](TempFile* newCopy) {
         SaveInPlace(writeList, file.m_stamp, file.m_heldBack, path, shown, newCopy);
         if (!file.m_heldBack) {
-            file.m_unreadContent = false;
-            file.m_cutText = false;
+            file.ForgetWhatTheLoadLost();
         }
     };
 
@@ -371,6 +433,18 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
     const bool existed = old.IsOpen();
     os::ReleaseBeforeReplace(old);
     os::Replace(tempPath, path, existed, ec);
+    // Not where the list is a file mounted alone, which no wait lets a rename replace.
+    for (int retry = 0;
+         retry < kHolderRetries && HeldElsewhere(ec) && os::StatPath(path).device == folderDevice;
+         ++retry) {
+        std::this_thread::sleep_for(kHolderPause);
+        if (file.m_stamp.known && !Matches(file.m_stamp, os::StatPath(path), nullptr, path)) {
+            file.m_heldBack = true;  // another copy saved meanwhile
+            return;
+        }
+        ec.clear();
+        os::Replace(tempPath, path, existed, ec);
+    }
     if (ec && existed && !os::StatPath(path).exists) {
         // The failed attempt took the old file away (a share's client that deletes to retry):
         // the new file goes into the empty place rather than away.
@@ -395,8 +469,7 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
     temp.Keep();
     os::SyncFolderOf(path, ec);
     file.m_stamp = {true, os::StatPath(path), writer.Hash()};
-    file.m_unreadContent = false;
-    file.m_cutText = false;
+    file.ForgetWhatTheLoadLost();
     file.m_notSynced = static_cast<bool>(ec);  // in place, but its entry may not be on the disk
 }
 

@@ -35,12 +35,18 @@ public:
     bool LoadFailed() const { return m_loadFailed; }
     // The file held records after the end of the list, which a save would drop.
     bool HasUnreadContent() const { return m_unreadContent; }
-    // The file held a NUL in a line or began with a UTF-16 byte-order mark: a save cuts text.
+    // The file held a NUL in a line: a save cuts text.
     bool HasCutText() const { return m_cutText; }
+    // The first address, in row order, of which the file held records with different user
+    // names or passwords: its rows show the later pair, and a save keeps only that. Empty
+    // when there is none.
+    const std::string& AddressWithTwoAccounts() const { return m_twoAccounts; }
     // The file is no longer what the last load or save left: another program wrote it.
     bool ChangedOnDisk() const;
     // The file has more names than this one, which a save would part from it.
     bool HasOtherNames() const;
+    // The file, or the folder that would hold it, is on a file system mounted read-only.
+    bool OnReadOnlyVolume() const;
     // Takes the file as it is now as the one a save may replace.
     void AcceptDiskState();
     // The last save wrote nothing: the file changed after the exit's questions.
@@ -49,21 +55,31 @@ public:
     bool SavedNotSynced() const { return m_notSynced; }
 
 private:
+    friend bool WouldRewriteSame(const EntryList& entries, const StoreFile& file);
     friend void LoadStore(EntryList& entries, StoreFile& file);
     friend void SaveStore(const EntryList& entries, StoreFile& file);
+    // What the file now holds is what the list holds.
+    void ForgetWhatTheLoadLost();
 
     FileStamp m_stamp;
     bool m_loadFailed = false;
     bool m_unreadContent = false;
     bool m_cutText = false;
+    std::string m_twoAccounts;
     bool m_heldBack = false;
     bool m_notSynced = false;
 };
 
 // Fills an empty list from the store file, creating the file empty when there is none.
 // Raises a FileError or std::bad_alloc, and then the list is empty and the load counts as
-// failed; an existing file is never changed. Removes what killed saves left behind.
+// failed; an existing file is never changed. A file saved as UTF-16 is such a failure.
+// Removes what killed saves left behind.
 void LoadStore(EntryList& entries, StoreFile& file);
+
+// A save of entries now would write the very bytes that the file held when last read or
+// written, and it still holds them: there is nothing to write. Reads none of the file's bytes
+// unless its size is as it was and its time is not.
+bool WouldRewriteSame(const EntryList& entries, const StoreFile& file);
 
 // Writes the list to a new file beside the store file (beside the file that its links name)
 // and puts it in the store file's place in one step or, where no new file can take its place,

@@ -30,7 +30,7 @@ bool TextReader::Fill() {
     if (m_first && n >= 2) {
         const auto b0 = static_cast<unsigned char>(m_buffer[0]);
         const auto b1 = static_cast<unsigned char>(m_buffer[1]);
-        m_cutText = (b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF);
+        m_utf16 = (b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF);
     }
     m_first = m_first && n == 0;
     m_pos = 0;
@@ -151,7 +151,9 @@ bool TextReader::RestHoldsContent() {
 }
 
 TextWriter::TextWriter(os::File& file, std::string path)
-    : m_file(file), m_path(std::move(path)), m_buffer(kBufferSize) {}
+    : m_file(&file), m_path(std::move(path)), m_buffer(kBufferSize) {}
+
+TextWriter::TextWriter() : m_file(nullptr), m_buffer(kBufferSize) {}
 
 void TextWriter::Put(const char* data, std::size_t size) {
     while (size > 0) {
@@ -182,18 +184,20 @@ void TextWriter::Flush() {
     if (m_used == 0) {
         return;
     }
-    std::error_code ec;
-    m_file.Write(m_buffer.data(), m_used, ec);
-    if (ec) {
-        ThrowFileError(FileError::Cause::diskFull, m_path, ec);
+    if (m_file != nullptr) {
+        std::error_code ec;
+        m_file->Write(m_buffer.data(), m_used, ec);
+        if (ec) {
+            ThrowFileError(FileError::Cause::diskFull, m_path, ec);
+        }
     }
     m_hash.Update(m_buffer.data(), m_used);
     m_size += m_used;
     m_used = 0;
     // The disk writes while the rest is made, and the sync waits for the last step alone (save,
     // 1 M, LANG=C, medians of seven on a busy machine: 372 -> 350 ms).
-    if (m_size - m_writeBackFrom >= kWriteBackStep) {
-        m_file.StartWriteBack(m_writeBackFrom, m_size - m_writeBackFrom);
+    if (m_file != nullptr && m_size - m_writeBackFrom >= kWriteBackStep) {
+        m_file->StartWriteBack(m_writeBackFrom, m_size - m_writeBackFrom);
         m_writeBackFrom = m_size;
     }
 }

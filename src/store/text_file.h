@@ -2,6 +2,7 @@
 // The store file's text stream: lines end in CR LF or LF, a 0x1A byte ends the file,
 // and written line feeds become CR LF.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -28,9 +29,11 @@ public:
     // ends and 0x1A bytes.
     bool RestHoldsContent();
     std::uint64_t Hash() const { return m_hash.Value(); }
-    // A line read so far held a NUL, or the file began with a UTF-16 byte-order mark: text
-    // that a save cannot give back.
+    // A line read so far held a NUL: text that a save cannot give back.
     bool CutText() const { return m_cutText; }
+    // The file begins with a UTF-16 byte-order mark (Notepad's "Unicode"): known once the
+    // first read has been made.
+    bool BeginsAsUtf16() const { return m_utf16; }
 
 private:
     bool Fill();
@@ -49,11 +52,21 @@ private:
     bool m_ended = false;       // a 0x1A was met: the text has ended
     bool m_first = true;        // the next fill reads the file's first bytes
     bool m_cutText = false;
+    bool m_utf16 = false;
 };
 
 class TextWriter {
 public:
     TextWriter(os::File& file, std::string path);
+    // Writes nowhere: Hash and Size tell what it would have written.
+    TextWriter();
+    // The bytes that WriteString puts out for text.
+    static std::uint64_t SizeWritten(std::string_view text) {
+        if (text.empty() || std::memchr(text.data(), '\n', text.size()) == nullptr) {
+            return text.size();
+        }
+        return text.size() + static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+    }
     // Each LF is written as CR LF.
     void WriteString(std::string_view text) {
         // A save writes millions of short texts and line ends: those that fit go straight in.
@@ -78,7 +91,7 @@ public:
 private:
     void WriteInPieces(std::string_view text);
     void Put(const char* data, std::size_t size);
-    os::File& m_file;
+    os::File* m_file;  // none: the bytes are only counted and hashed
     std::string m_path;
     std::vector<char> m_buffer;
     std::size_t m_used = 0;

@@ -287,27 +287,47 @@ void CLockvaneDlg::CopyTextToClipboard(const std::string& text) {
     }
 }
 
-bool CLockvaneDlg::AskBeforeSaving(bool again) {
+std::vector<CLockvaneDlg::Question> CLockvaneDlg::QuestionsBeforeSaving(bool again) const {
     const std::string path = StoreFile::Path();
-    const auto ask = [&](const char* text) {
-        return MessageBox(AfxFormatString1(text, path), kAttention, mb::kYesNo) == kIdYes;
+    std::vector<Question> questions;
+    const auto add = [&](std::string text, bool overwritesChange) {
+        questions.push_back({std::move(text) + kSaveAnywayAnswers, overwritesChange});
     };
-    if (!again && m_file.HasUnreadContent() && !ask(kAskDropUnread)) {
-        return false;
-    }
-    if (!again && m_file.HasCutText() && !ask(kAskCutText)) {
-        return false;
-    }
-    if (!again && m_file.HasOtherNames() && !ask(kAskPartNames)) {
-        return false;
+    if (!again) {
+        if (m_file.HasUnreadContent()) {
+            add(AfxFormatString1(kAskDropUnread, path), false);
+        }
+        if (m_file.HasCutText()) {
+            add(AfxFormatString1(kAskCutText, path), false);
+        }
+        if (const std::string& address = m_file.AddressWithTwoAccounts(); !address.empty()) {
+            add(AfxFormatString2(kAskTwoAccounts, path, address), false);
+        }
+        if (m_file.HasOtherNames()) {
+            add(AfxFormatString1(kAskPartNames, path), false);
+        }
     }
     if (m_file.ChangedOnDisk()) {
-        if (!ask(kAskOverwriteChanged)) {
-            return false;
-        }
-        m_file.AcceptDiskState();
+        add(AfxFormatString1(kAskOverwriteChanged, path), true);
     }
-    return true;
+    return questions;
+}
+
+CLockvaneDlg::Answer CLockvaneDlg::AskBeforeSaving(bool again) {
+    for (const Question& q : QuestionsBeforeSaving(again)) {
+        switch (MessageBox(q.text, kAttention, mb::kYesNoCancel)) {
+            case kIdYes:
+                if (q.overwritesChange) {
+                    m_file.AcceptDiskState();
+                }
+                break;
+            case kIdNo:
+                return Answer::closeUnsaved;
+            default:
+                return Answer::keepOpen;
+        }
+    }
+    return Answer::save;
 }
 
 CLockvaneDlg::SaveOutcome CLockvaneDlg::Save() {
@@ -338,9 +358,31 @@ void CLockvaneDlg::OnExit() {
         CDialog::OnCancel();
         return;
     }
+    if (WouldRewriteSame(m_entries, m_file)) {
+        CDialog::OnCancel();  // the file holds this very list: writing it again changes nothing
+        return;
+    }
+    if (m_file.OnReadOnlyVolume()) {  // every save would fail: say so before it does
+        const int answer = MessageBox(AfxFormatString1(kAskReadOnlyVolume, StoreFile::Path()),
+                                      kAttention, mb::kYesNo);
+        if (answer == kIdYes && !m_sessionEnded) {
+            CDialog::OnCancel();
+        }
+        return;
+    }
     for (bool again = false;; again = true) {
-        if (!AskBeforeSaving(again) || m_sessionEnded) {
-            return;  // or the session ended while a question was up: its answer is too late
+        const Answer answer = AskBeforeSaving(again);
+        if (m_sessionEnded) {
+            return;  // the session ended while a question was up: its answer is too late
+        }
+        switch (answer) {
+            case Answer::save:
+                break;
+            case Answer::closeUnsaved:
+                CDialog::OnCancel();
+                return;
+            case Answer::keepOpen:
+                return;
         }
         switch (Save()) {
             case SaveOutcome::heldBack:
@@ -348,6 +390,11 @@ void CLockvaneDlg::OnExit() {
             case SaveOutcome::keepOpen:
                 return;
             case SaveOutcome::saved:
+                if (m_file.SavedNotSynced()) {  // a failure that must not pass for success
+                    MessageBox(AfxFormatString1(kSavedNotSynced, StoreFile::Path()), kAttention);
+                }
+                CDialog::OnCancel();
+                return;
             case SaveOutcome::closeUnsaved:
                 CDialog::OnCancel();
                 return;
@@ -356,8 +403,8 @@ void CLockvaneDlg::OnExit() {
 }
 
 bool CLockvaneDlg::SaveNeedsQuestion() const {
-    return m_file.LoadFailed() || m_file.HasUnreadContent() || m_file.HasCutText() ||
-           m_file.HasOtherNames() || m_file.ChangedOnDisk();
+    return m_file.LoadFailed() || m_file.OnReadOnlyVolume() ||
+           !QuestionsBeforeSaving(false).empty();
 }
 
 // Never refused and nothing asked: a box now would hold up the whole session.
@@ -374,7 +421,7 @@ void CLockvaneDlg::OnEndSession(bool ending) {
     // logout. A save that fails leaves the old file whole, and one that needs a question is
     // not made, so the file keeps what it held.
     try {
-        if (!SaveNeedsQuestion()) {
+        if (!SaveNeedsQuestion() && !WouldRewriteSame(m_entries, m_file)) {
             SaveStore(m_entries, m_file);
         }
     } catch (const FileError&) {

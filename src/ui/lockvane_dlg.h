@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/dialog.h"
 #include "store/entry_list.h"
@@ -72,9 +73,17 @@ private:
     // Refuses, with a box, values that the store file could not keep.
     bool RefuseUnstorable();
     void UpdatePasswordMask();
+    // What a save now would take from the file, each as a question; none when nothing.
     // again: after a save held back, only whether to overwrite what another copy wrote.
-    bool AskBeforeSaving(bool again);
-    // A save that AskBeforeSaving would ask about first, or one that must not be made at all.
+    struct Question {
+        std::string text;
+        bool overwritesChange = false;  // a Yes takes the file as it now is
+    };
+    std::vector<Question> QuestionsBeforeSaving(bool again) const;
+    enum class Answer { save, closeUnsaved, keepOpen };
+    // Asks each question in turn; the first answer other than Yes decides.
+    Answer AskBeforeSaving(bool again);
+    // A save that the exit would ask about first, or one that must not be made at all.
     bool SaveNeedsQuestion() const;
     enum class SaveOutcome { saved, heldBack, closeUnsaved, keepOpen };
     SaveOutcome Save();

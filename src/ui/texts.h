@@ -44,20 +44,35 @@ inline constexpr char kUnstorableText[] =
 inline constexpr char kLoadFailedAtExit[] =
     "%1 could not be read when the program started, so it is left as it was. The changes "
     "made since then are not saved.";
+// The questions before a save that would lose something; each ends with kSaveAnywayAnswers.
 inline constexpr char kAskDropUnread[] =
     "%1 holds records after an empty line or an end-of-file mark, which were not loaded. Saving "
-    "now removes them from the file.\n\nSave anyway?";
+    "now removes them from the file.";
 inline constexpr char kAskOverwriteChanged[] =
     "%1 has changed on disk since it was loaded, perhaps by another copy of the program. Saving "
-    "now replaces those changes with this list.\n\nSave anyway?";
+    "now replaces those changes with this list.";
+inline constexpr char kSaveAnywayAnswers[] =
+    "\n\nYes: save anyway.\nNo: close without saving; the file stays as it is.\nCancel: go back "
+    "to the window.";
 
 // Texts of our own, where the save keeps the file whole wherever it is kept.
 inline constexpr char kAskCutText[] =
-    "%1 holds a NUL character, or begins with the byte-order mark of a file saved as Unicode. "
-    "This program cannot keep such text: saving now cuts the lines that hold it.\n\nSave anyway?";
+    "%1 holds a NUL character, which this program cannot keep: saving now cuts each line that "
+    "holds one at that character.";
 inline constexpr char kAskPartNames[] =
     "%1 has more than one name (a hard link). Saving writes the new list under this name only; "
-    "the file's other names keep the old list.\n\nSave anyway?";
+    "the file's other names keep the old list.";
+inline constexpr char kAskTwoAccounts[] =
+    "%1 holds more than one account for the address \"%2\", but the list keeps one user name "
+    "and password for each address and shows the later account's. Saving now removes the "
+    "earlier account's user name and password from the file.";
+inline constexpr char kAskReadOnlyVolume[] =
+    "%1 is on a read-only disk or share, so the changes made to the list cannot be saved "
+    "there.\n\nYes: close without saving; the changes are lost and the file stays as it is.\nNo: "
+    "go back to the window.";
+inline constexpr char kSavedNotSynced[] =
+    "The list was saved to %1, but the system did not confirm that it has reached the disk. If "
+    "the computer loses power soon, the file may still hold the previous list.";
 inline constexpr char kAskCloseUnsaved[] =
     "The list could not be saved again. Close the program without saving? The changes made "
     "since the last save are lost.";

@@ -217,11 +217,12 @@ int FakePlatform::AppMessageBox(DialogHost* owner, const char* caption, const ch
 }
 
 int FakePlatform::Answer(unsigned type) {
-    if ((type & 0xF) != mb::kYesNo) {
+    const unsigned buttons = type & mb::kButtonsMask;
+    if (buttons != mb::kYesNo && buttons != mb::kYesNoCancel) {
         return kIdOk;
     }
     if (answers.empty()) {
-        return kIdNo;
+        return buttons == mb::kYesNo ? kIdNo : kIdCancel;
     }
     const int answer = answers.front();
     answers.pop_front();

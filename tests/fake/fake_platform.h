@@ -100,7 +100,8 @@ public:
     void BeforeInit(int templateId, std::function<void(FakeHost&)> setup) {
         m_setups[templateId] = std::move(setup);
     }
-    // Answers for owner boxes that ask Yes or No, in order; kIdNo once they run out.
+    // Answers for boxes that ask Yes or No (or Cancel), in order; once they run out, No, or
+    // Cancel where the box offers it.
     std::deque<int> answers;
     // What happens while the next owner box is up, before it is answered.
     std::function<void()> whileBoxUp;

@@ -33,7 +33,8 @@ class ClosingTest : public QObject {
 private slots:
     void closing_data();
     void closing();
-    void closeRefused();
+    void closeAsked_data();
+    void closeAsked();
     void fileErrorBoxes();
 };
 
@@ -89,8 +90,22 @@ void ClosingTest::closing() {
              kThree + StoreBytes({{"d.example", lv::kNoUserName, lv::kNoPassword}}));
 }
 
-// The window closes only when the program ends it: here it asks first, and No keeps it open.
-void ClosingTest::closeRefused() {
+// The window closes only when the program ends it. Here it asks first, with three answers: Yes
+// saves, No closes without saving, Cancel and Esc go back to the window.
+void ClosingTest::closeAsked_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saves");
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("No") << int(QMessageBox::No) << true << false;
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false << false;
+    QTest::newRow("Esc") << int(QMessageBox::NoButton) << false << false;
+}
+
+void ClosingTest::closeAsked() {
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, saves);
     Session session(kThree);
     const QByteArray other = StoreBytes({{"other.example", "o", "o"}});
     session.Run([&] {
@@ -99,22 +114,27 @@ void ClosingTest::closeRefused() {
         file.write(other);
         file.close();
         {
-            BoxAnswer box(QMessageBox::No);
+            BoxAnswer box(static_cast<QMessageBox::StandardButton>(answer));
             Key(Qt::Key_Escape);
             QVERIFY(box.Seen());
             QVERIFY(box.text.contains("has changed on disk"));
-            QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+            QVERIFY(box.text.endsWith("\nCancel: go back to the window."));
+            QCOMPARE(box.caption, "Attention!");
+            QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             QCOMPARE(box.icon, QMessageBox::NoIcon);
         }
-        QVERIFY(Main() != nullptr);
-        QCOMPARE(session.StoreFile(), other);
-        BoxAnswer box(QMessageBox::Yes);
-        Main()->windowHandle()->close();
-        QVERIFY(box.Seen());
+        if (!closes) {
+            QTest::qWait(50);
+            QVERIFY(Main() != nullptr);
+            QCOMPARE(session.StoreFile(), other);
+            BoxAnswer box(QMessageBox::No);
+            Main()->windowHandle()->close();
+            QVERIFY(box.Seen());
+        }
         QTRY_VERIFY(Main() == nullptr);
     });
     QVERIFY(session.EndedByProgram());
-    QCOMPARE(session.StoreFile(), kThree);
+    QCOMPARE(session.StoreFile(), saves ? kThree : other);
 }
 
 // A store that cannot be read: the framework's box with the stop icon while the window opens,

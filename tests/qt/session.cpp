@@ -215,7 +215,9 @@ BoxAnswer::BoxAnswer(QMessageBox::StandardButton answer)
                   icon = box->icon();
                   buttons = box->standardButtons();
                   parent = box->parentWidget();
-                  if (QAbstractButton* button = box->button(answer)) {
+                  if (answer == QMessageBox::NoButton) {
+                      QTest::keyClick(box, Qt::Key_Escape);
+                  } else if (QAbstractButton* button = box->button(answer)) {
                       button->click();
                   }
               }) {}

@@ -96,7 +96,8 @@ private:
     bool m_ran = false;
 };
 
-// Answers the next message box with one button and notes what it showed.
+// Answers the next message box with one button, or with Esc for NoButton, and notes what it
+// showed.
 class BoxAnswer {
 public:
     explicit BoxAnswer(QMessageBox::StandardButton answer = QMessageBox::Ok);

@@ -133,8 +133,11 @@ TEST_P(ReplaceFailureTest, AWholeListStandsUnderTheNameAndNothingElseIsLeft) {
             ASSERT_TRUE(DeleteFileA(from.string().c_str()));
         }
     });
-    os::seam::FailAt(Call::replace, 1,
-                     std::error_code(static_cast<int>(f.error), std::system_category()));
+    // Where both stay as they were, a holder for a moment is waited out: this one never lets go.
+    for (int nth = 1; nth <= (f.saved ? 1 : 10); ++nth) {
+        os::seam::FailAt(Call::replace, nth,
+                         std::error_code(static_cast<int>(f.error), std::system_category()));
+    }
     const std::optional<FileError> failure = AddAndSave();
     EXPECT_EQ(test::ReadBytes(Store()), f.saved ? kNewBytes : kOldBytes);
     EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});

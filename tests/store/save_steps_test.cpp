@@ -62,6 +62,7 @@ struct Step {
     int nth;  // 0: each use in turn
     std::errc error;
     FileError::Cause shown;
+    int uses = 1;  // uses in a row that fail: a holder that never lets go outlasts the retries
 };
 
 TEST_F(SaveStepsTest, AFailureAtAnyStepLeavesTheOldFileWholeAndNoTemporaryFile) {
@@ -79,7 +80,8 @@ TEST_F(SaveStepsTest, AFailureAtAnyStepLeavesTheOldFileWholeAndNoTemporaryFile) 
         {Call::write, 0, std::errc::io_error, FileError::Cause::diskFull},
         {Call::sync, 1, std::errc::io_error, FileError::Cause::diskFull},
         {Call::close, 1, std::errc::no_space_on_device, FileError::Cause::diskFull},
-        {Call::replace, 1, std::errc::device_or_resource_busy, FileError::Cause::sharingViolation},
+        {Call::replace, 1, std::errc::device_or_resource_busy, FileError::Cause::sharingViolation,
+         10},
         {Call::replace, 1, std::errc::io_error, FileError::Cause::generic},
     };
     for (const Step& step : steps) {
@@ -88,7 +90,9 @@ TEST_F(SaveStepsTest, AFailureAtAnyStepLeavesTheOldFileWholeAndNoTemporaryFile) 
             SCOPED_TRACE("call " + std::to_string(static_cast<int>(step.call)) + " use " +
                          std::to_string(nth) + ": " + std::make_error_code(step.error).message());
             os::seam::Reset();
-            os::seam::FailAt(step.call, nth, std::make_error_code(step.error));
+            for (int use = nth; use < nth + step.uses; ++use) {
+                os::seam::FailAt(step.call, use, std::make_error_code(step.error));
+            }
             try {
                 SaveStore(list, file);
                 ADD_FAILURE() << "the save went through";
@@ -141,6 +145,56 @@ TEST_F(SaveStepsTest, DataThenSyncThenCloseThenReplaceThenFolderSync) {
     EXPECT_LT(at(Call::replace), at(Call::dirSync));
     EXPECT_EQ(CountOf(Call::replace), 1);
     EXPECT_EQ(CountOf(Call::dirSync), 1);
+}
+
+// An antivirus scanner, an indexer or a sync client holds the file for a moment: a sharing
+// violation counts only once it has lasted through nine more tries.
+TEST_F(SaveStepsTest, AFileHeldElsewhereForAMomentIsWaitedOutAtStartAndAtExit) {
+    const std::string before = test::ReadBytes(dir.File(kStoreFileName));
+    const struct {
+        const char* name;
+        Call call;
+        bool load;
+    } steps[] = {
+        {"opening at start", Call::open, true},
+        {"opening at exit", Call::open, false},
+        {"replacing at exit", Call::replace, false},
+    };
+    const auto busy = std::make_error_code(std::errc::device_or_resource_busy);
+    for (const auto& step : steps) {
+        for (const int held : {3, 10}) {
+            SCOPED_TRACE(std::string(step.name) + ", held for " + std::to_string(held) + " tries");
+            test::WriteBytes(dir.File(kStoreFileName), before);
+            file.AcceptDiskState();
+            os::seam::Reset();
+            for (int nth = 1; nth <= held; ++nth) {
+                os::seam::FailAt(step.call, nth, busy);
+            }
+            EntryList loaded;
+            StoreFile loadedFile;
+            try {
+                if (step.load) {
+                    LoadStore(loaded, loadedFile);
+                } else {
+                    SaveStore(list, file);
+                }
+                EXPECT_LT(held, 10) << "a holder that never lets go went unnoticed";
+            } catch (const FileError& e) {
+                EXPECT_EQ(held, 10) << e.what();
+                // The load tells no cause of a file it cannot open, as before.
+                EXPECT_EQ(std::string(e.what()),
+                          Text(step.load ? FileError::Cause::generic
+                                         : FileError::Cause::sharingViolation));
+            }
+            EXPECT_EQ(CountOf(step.call), std::min(held + 1, 10));
+            const bool saved = !step.load && held < 10;
+            EXPECT_EQ(test::ReadBytes(dir.File(kStoreFileName)) != before, saved);
+            if (step.load) {
+                EXPECT_EQ(loaded.GetRowCount(), held < 10 ? 2 : 0);
+            }
+            EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+        }
+    }
 }
 
 // Another copy replaces the file after the exit's questions: the save writes nothing.

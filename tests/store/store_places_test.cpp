@@ -123,18 +123,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CutCase{"Plain", kOldBytes, false},
                       CutCase{"NulInAPassword", std::string("a\r\nu\r\np\0q\r\n", 11), true},
                       CutCase{"NulInAUrl", std::string("a\0b\r\nu\r\np\r\n", 11), true},
-                      CutCase{"Utf16LittleEndian",
-                              std::string("\xFF\xFE"
-                                          "a\0\r\0\n\0",
-                                          8),
-                              true},
-                      CutCase{"Utf16BigEndian", std::string("\xFE\xFF\0a\0\r\0\n", 8), true},
                       CutCase{"ByteOrderMarkOfUtf8",
                               "\xEF\xBB\xBF"
                               "a\r\nu\r\np\r\n",
                               false},
                       CutCase{"HighBytesLater", "a\r\n\xFF\xFE\r\np\r\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Notepad's "Unicode" and PowerShell 5's ">": read as bytes, a row of garbage that a save
+// would cut to a few bytes.
+TEST_F(PlacesTest, AFileSavedAsUtf16IsAFailedLoadThatLeavesItAsItIs) {
+    const std::string files[] = {
+        std::string("\xFF\xFE"
+                    "a\0.\0c\0o\0m\0\r\0\n\0u\0\r\0\n\0p\0\r\0\n\0",
+                    26),
+        std::string("\xFE\xFF\0a\0.\0c\0o\0m\0\r\0\n\0u\0\r\0\n\0p\0\r\0\n", 26),
+        "\xFF\xFE",
+    };
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        test::WriteBytes(Store(), bytes);
+        EntryList list;
+        StoreFile file;
+        try {
+            LoadStore(list, file);
+            ADD_FAILURE() << "the load took it";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.cause(), FileError::Cause::unicodeText);
+            EXPECT_EQ(std::string(e.what()).find(StoreFile::Path() + " is saved as Unicode"), 0u);
+        }
+        EXPECT_TRUE(file.LoadFailed());
+        EXPECT_EQ(list.GetRowCount(), 0);
+        EXPECT_EQ(test::ReadBytes(Store()), bytes);
+    }
+}
 
 #ifdef _WIN32
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "store/file_error.h"
@@ -16,6 +18,7 @@
 namespace lv {
 namespace {
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 class StoreTest : public ::testing::Test {
 protected:
@@ -112,6 +115,98 @@ TEST_F(StoreTest, ASaveClearsTheUnreadContentMark) {
     EXPECT_TRUE(file.HasUnreadContent());
     SaveStore(list, file);
     EXPECT_FALSE(file.HasUnreadContent());
+}
+
+// Nothing to write: the save would give the file's own bytes, and the file still holds them.
+TEST_F(StoreTest, WouldRewriteSameOnlyForTheFileAsItsOwnSaveWritesIt) {
+    const std::string own = "a\r\nu\r\np\r\nb\r\n\r\n\r\n";
+    const struct {
+        const char* name;
+        std::string file;
+        std::function<void()> meanwhile;  // what happens to the file after the load
+        bool same;
+    } cases[] = {
+        {"as saved", own, [] {}, true},
+        {"an empty file", "", [] {}, true},
+        {"written again with the same bytes", own,
+         [&] {
+             test::WriteBytes(StorePath(), own);
+             fs::last_write_time(StorePath(), fs::last_write_time(StorePath()) + 5s);
+         },
+         true},
+        {"rewritten by another, as long", own,
+         [&] {
+             test::WriteBytes(StorePath(), "a\r\nu\r\nq\r\nb\r\n\r\n\r\n");
+             fs::last_write_time(StorePath(), fs::last_write_time(StorePath()) + 5s);
+         },
+         false},
+        {"removed", own, [&] { fs::remove(StorePath()); }, false},
+        {"LF line ends", "a\nu\np\nb\n\n\n", [] {}, false},
+        {"no line end at the end", "a\r\nu\r\np\r\nb\r\n\r\n", [] {}, false},
+        {"out of order", "b\r\n\r\n\r\na\r\nu\r\np\r\n", [] {}, false},
+        {"records after an empty line", own + "\r\nc\r\n\r\n\r\n", [] {}, false},
+        {"an end-of-file mark", own + "\x1A", [] {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteBytes(StorePath(), c.file);
+        EntryList list;
+        StoreFile file;
+        LoadStore(list, file);
+        c.meanwhile();
+        EXPECT_EQ(WouldRewriteSame(list, file), c.same);
+    }
+    // A list that a save just wrote, as long as nothing changes it.
+    EntryList list;
+    StoreFile file;
+    LoadStore(list, file);
+    list.InsertRow("c");
+    EXPECT_FALSE(WouldRewriteSame(list, file));
+    SaveStore(list, file);
+    EXPECT_TRUE(WouldRewriteSame(list, file));
+    list.passwords["c"] = "x";
+    EXPECT_FALSE(WouldRewriteSame(list, file));
+}
+
+// One address with two accounts (a list edited by hand, or two lists joined): the rows share
+// the later pair, and the load names the address whose earlier pair a save would drop.
+TEST_F(StoreTest, RecordsOfOneAddressWithDifferentPairsAreNamed) {
+    const std::string longPassword(70000, 'x');  // too long to pack beside its entry
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string named;
+    } cases[] = {
+        {"other user and password", "a\r\nu1\r\np1\r\nb\r\nu\r\np\r\na\r\nu2\r\np2\r\n", "a"},
+        {"other password only", "a\r\nu\r\np1\r\na\r\nu\r\np2\r\n", "a"},
+        {"other user only", "a\r\nu1\r\np\r\na\r\nu2\r\np\r\n", "a"},
+        {"a long password", "a\r\nu\r\n" + longPassword + "\r\na\r\nu\r\np\r\n", "a"},
+        {"the same pair twice", "a\r\nu\r\np\r\na\r\nu\r\np\r\n", ""},
+        {"letter case makes another address", "a\r\nu1\r\np1\r\nA\r\nu2\r\np2\r\n", ""},
+        {"a comment makes another address", "a\r\nu1\r\np1\r\na x\r\nu2\r\np2\r\n", ""},
+        {"the first in row order", "c\r\n1\r\n1\r\nb\r\n1\r\n1\r\nc\r\n2\r\n2\r\nb\r\n2\r\n2\r\n",
+         "b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteBytes(StorePath(), c.bytes);
+        EntryList list;
+        StoreFile file;
+        LoadStore(list, file);
+        EXPECT_EQ(file.AddressWithTwoAccounts(), c.named);
+        SaveStore(list, file);
+        EXPECT_EQ(file.AddressWithTwoAccounts(), "");  // the file now holds what the rows show
+    }
+    // The rows show the later pair.
+    test::WriteBytes(StorePath(), cases[0].bytes);
+    EntryList list;
+    StoreFile file;
+    LoadStore(list, file);
+    ASSERT_EQ(list.GetRowCount(), 3);
+    for (int row : {0, 1}) {
+        EXPECT_EQ(list.RowUserName(row), "u2");
+        EXPECT_EQ(list.RowPassword(row), "p2");
+    }
 }
 
 #ifndef _WIN32

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/store.h"
+#include "store/text_file.h"
 #include "support/temp_dir.h"
 
 namespace lv {
@@ -149,6 +150,20 @@ TEST(LongLineTest, LinesOfAnyLengthLoadWholeAcrossBufferEnds) {
         SaveStore(list, file);
         EXPECT_EQ(test::ReadBytes(dir.File(kStoreFileName)), bytes) << lengths.url;
     }
+}
+
+// The count that tells an unchanged list by its size agrees with what the writer puts out.
+TEST(TextWriterTest, SizeWrittenIsWhatWriteStringWrites) {
+    const std::string texts[] = {"",     "abc",     "\n",
+                                 "a\nb", "\n\nx\n", std::string(70000, 'y') + "\n"};
+    TextWriter nowhere;
+    std::uint64_t counted = 0;
+    for (const std::string& text : texts) {
+        nowhere.WriteString(text);
+        counted += TextWriter::SizeWritten(text);
+    }
+    nowhere.Flush();
+    EXPECT_EQ(nowhere.Size(), counted);
 }
 
 }  // namespace

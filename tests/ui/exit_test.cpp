@@ -1,9 +1,17 @@
 // Closing the window: the save, and what protects the file from it.
 
+#include <chrono>
+#include <deque>
+#include <functional>
+
 #include "store/file_error.h"
 #include "store/os_file.h"
 #include "store/os_seam.h"
 #include "window_fixture.h"
+
+#ifndef _WIN32
+#include "support/read_only_mount.h"
+#endif
 
 namespace lv::test {
 namespace {
@@ -19,6 +27,10 @@ protected:
     }
     std::string WithPath(std::string text) const {
         return text.replace(text.find("%1"), 2, StoreFile::Path());
+    }
+    // A question before a save that would lose something, as the window asks it.
+    Box Question(const char* text) const {
+        return {WithPath(text) + kSaveAnywayAnswers, kAttention, mb::kYesNoCancel, false};
     }
     // Holds the store file the way another copy of the program does while it reads.
     os::File Hold() const {
@@ -40,6 +52,92 @@ TEST_F(ExitTest, CancelSavesTheListAndEndsTheDialog) {
     });
     EXPECT_EQ(StoreBytes(), kWithAdded);
     EXPECT_TRUE(fake.boxes.empty());
+}
+
+// The list that the exit would write is byte for byte the file: nothing is written, so a sync
+// service has nothing to carry, and no question about the file is asked.
+TEST_F(ExitTest, AListThatWouldBeWrittenUnchangedIsNotWritten) {
+    const std::string lf = "a.com\nau\nap\n";
+    const struct {
+        const char* name;
+        std::string file;
+        std::function<void(FakeHost&)> play;
+        bool written;
+    } cases[] = {
+        {"nothing done", kOld, [](FakeHost&) {}, false},
+        {"a row added and deleted", kOld,
+         [](FakeHost& w) {
+             AddB(w);
+             w.Type(IDC_URL, "b.com");
+             w.Click(IDC_DELETE_ENTRY);
+         },
+         false},
+        {"a password changed and changed back", kOld,
+         [](FakeHost& w) {
+             Fill(w, "a.com", "au", "other");
+             w.Click(IDC_EDIT_ENTRY);
+             Fill(w, "a.com", "au", "ap");
+             w.Click(IDC_EDIT_ENTRY);
+         },
+         false},
+        {"a password changed to one as long", kOld,
+         [](FakeHost& w) {
+             Fill(w, "a.com", "au", "xy");
+             w.Click(IDC_EDIT_ENTRY);
+         },
+         true},
+        {"a file with LF line ends", lf, [](FakeHost&) {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteStore(c.file);
+        std::filesystem::last_write_time(
+            dir.File(kStoreFileName),
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        const auto old = std::filesystem::last_write_time(dir.File(kStoreFileName));  // as kept
+        fake.boxes.clear();
+        Run([&](FakeHost& w) {
+            c.play(w);
+            fake.boxes.clear();
+            w.Click(kIdCancel);
+            EXPECT_TRUE(w.ended);
+        });
+        EXPECT_TRUE(fake.boxes.empty());
+        EXPECT_EQ(std::filesystem::last_write_time(dir.File(kStoreFileName)) != old, c.written);
+        EXPECT_EQ(StoreBytes() != c.file, c.written);
+    }
+}
+
+// Another name of the file is parted from it only by a write: with nothing to write, nothing
+// to ask.
+TEST_F(ExitTest, AnUnchangedListWithAnotherNameClosesWithoutAQuestion) {
+    WriteStore(kOld);
+    std::error_code ec;
+    std::filesystem::create_hard_link(dir.File(kStoreFileName), dir.File("copy.txt"), ec);
+    if (ec) {
+        GTEST_SKIP() << "no hard links here: " << ec.message();
+    }
+    Run([&](FakeHost& w) {
+        w.Click(kIdCancel);
+        EXPECT_TRUE(w.ended);
+    });
+    EXPECT_TRUE(fake.boxes.empty());
+    EXPECT_TRUE(std::filesystem::equivalent(dir.File(kStoreFileName), dir.File("copy.txt")));
+}
+
+// The new list is in place, but the folder's entry for it may not be on the disk yet.
+TEST_F(ExitTest, ASaveThatTheSystemDidNotConfirmIsToldBeforeTheWindowCloses) {
+    WriteStore(kOld);
+    Run([&](FakeHost& w) {
+        AddB(w);
+        os::seam::Reset();
+        os::seam::FailAt(os::seam::Call::dirSync, 1, std::make_error_code(std::errc::io_error));
+        w.Click(kIdCancel);
+        os::seam::Reset();
+        EXPECT_TRUE(w.ended);
+    });
+    EXPECT_EQ(fake.boxes, std::vector<Box>{Attention(WithPath(kSavedNotSynced))});
+    EXPECT_EQ(StoreBytes(), kWithAdded);
 }
 
 TEST_F(ExitTest, TheCloseBoxGoesToTheDefaultHandlingWhichSendsCancel) {
@@ -71,10 +169,12 @@ TEST_F(ExitTest, ASaveThatFailsKeepsTheWindowOpenAndALaterExitRetries) {
     }
 }
 
+// Each question before a save that would lose something has three answers.
 struct AskCase {
     const char* name;
     int answer;
-    bool saved;
+    bool saved;   // Yes: save anyway
+    bool closed;  // No: close without saving; Cancel: back to the window
 };
 
 class AskTest : public ExitTest, public ::testing::WithParamInterface<AskCase> {};
@@ -88,10 +188,8 @@ TEST_P(AskTest, AFileChangedOnDiskIsOverwrittenOnlyWhenTheUserSaysYes) {
         AddB(w);
         WriteStore(other);
         w.Click(kIdCancel);
-        EXPECT_EQ(w.ended, c.saved);
-        EXPECT_EQ(
-            fake.boxes,
-            (std::vector<Box>{{WithPath(kAskOverwriteChanged), kAttention, mb::kYesNo, false}}));
+        EXPECT_EQ(w.ended, c.closed);
+        EXPECT_EQ(fake.boxes, std::vector<Box>{Question(kAskOverwriteChanged)});
     });
     EXPECT_EQ(StoreBytes(), c.saved ? std::string(kWithAdded) : other);
 }
@@ -113,12 +211,30 @@ TEST_P(AskTest, TextThatTheSaveWouldLoseIsDroppedOnlyWhenTheUserSaysYes) {
         fake.boxes.clear();
         Run([&](FakeHost& w) {
             w.Click(kIdCancel);
-            EXPECT_EQ(w.ended, c.saved);
-            EXPECT_EQ(fake.boxes,
-                      (std::vector<Box>{{WithPath(f.question), kAttention, mb::kYesNo, false}}));
+            EXPECT_EQ(w.ended, c.closed);
+            EXPECT_EQ(fake.boxes, std::vector<Box>{Question(f.question)});
         });
         EXPECT_EQ(StoreBytes(), c.saved ? std::string(kOld) : f.file);
     }
+}
+
+// Two accounts under one address: both rows show the later, and a save keeps only that.
+TEST_P(AskTest, TheEarlierOfTwoAccountsUnderOneAddressIsDroppedOnlyWhenTheUserSaysYes) {
+    const AskCase& c = GetParam();
+    const std::string file =
+        "shop.example/a%20b\r\nfirst\r\np1\r\na.com\r\nau\r\nap\r\nshop.example/"
+        "a%20b\r\nsecond\r\np2\r\n";
+    WriteStore(file);
+    fake.answers = {c.answer};
+    Run([&](FakeHost& w) {
+        w.Click(kIdCancel);
+        EXPECT_EQ(w.ended, c.closed);
+        std::string text = WithPath(kAskTwoAccounts) + kSaveAnywayAnswers;
+        text.replace(text.find("%2"), 2, "shop.example/a%20b");
+        EXPECT_EQ(fake.boxes, (std::vector<Box>{{text, kAttention, mb::kYesNoCancel, false}}));
+    });
+    const std::string twice = "shop.example/a%20b\r\nsecond\r\np2\r\n";
+    EXPECT_EQ(StoreBytes(), c.saved ? "a.com\r\nau\r\nap\r\n" + twice + twice : file);
 }
 
 TEST_P(AskTest, AFileWithAnotherNameIsPartedFromItOnlyWhenTheUserSaysYes) {
@@ -133,9 +249,8 @@ TEST_P(AskTest, AFileWithAnotherNameIsPartedFromItOnlyWhenTheUserSaysYes) {
     Run([&](FakeHost& w) {
         AddB(w);
         w.Click(kIdCancel);
-        EXPECT_EQ(w.ended, c.saved);
-        EXPECT_EQ(fake.boxes,
-                  (std::vector<Box>{{WithPath(kAskPartNames), kAttention, mb::kYesNo, false}}));
+        EXPECT_EQ(w.ended, c.closed);
+        EXPECT_EQ(fake.boxes, std::vector<Box>{Question(kAskPartNames)});
     });
     EXPECT_EQ(StoreBytes(), c.saved ? kWithAdded : kOld);
     EXPECT_EQ(ReadBytes(dir.File("copy.txt")), kOld);
@@ -156,10 +271,8 @@ TEST_P(AskTest, AFileReplacedDuringTheSaveIsOverwrittenOnlyWhenTheUserSaysYes) {
         });
         w.Click(kIdCancel);
         os::seam::Reset();
-        EXPECT_EQ(w.ended, c.saved);
-        EXPECT_EQ(
-            fake.boxes,
-            (std::vector<Box>{{WithPath(kAskOverwriteChanged), kAttention, mb::kYesNo, false}}));
+        EXPECT_EQ(w.ended, c.closed);
+        EXPECT_EQ(fake.boxes, std::vector<Box>{Question(kAskOverwriteChanged)});
     });
     EXPECT_EQ(StoreBytes(), c.saved ? std::string(kWithAdded) : other);
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -167,37 +280,74 @@ TEST_P(AskTest, AFileReplacedDuringTheSaveIsOverwrittenOnlyWhenTheUserSaysYes) {
     }
 }
 
-TEST_P(AskTest, ASecondFailedSaveOffersToCloseWithoutSaving) {
-    const AskCase& c = GetParam();
-    WriteStore(kOld);
-    fake.answers = {c.answer};
-    Run([&](FakeHost& w) {
-        AddB(w);
-        os::File held = Hold();  // a save that cannot get through
-        const std::string failed =
-            FileError(FileError::Cause::sharingViolation, StoreFile::Path()).what();
-        const Box failure{failed, "sitelist", mb::kIconStop, true};
-        w.Click(kIdCancel);
-        EXPECT_FALSE(w.ended);
-        EXPECT_EQ(fake.boxes, std::vector<Box>{failure});
-        w.Click(kIdCancel);
-        EXPECT_EQ(w.ended, c.saved);  // here: closed without saving
-        EXPECT_EQ(fake.boxes,
-                  (std::vector<Box>{
-                      failure, failure, {kAskCloseUnsaved, kAttention, mb::kYesNo, false}}));
-        if (!c.saved) {
-            held = os::File();  // the next exit gets through
+INSTANTIATE_TEST_SUITE_P(Answers, AskTest,
+                         ::testing::Values(AskCase{"Yes", kIdYes, true, true},
+                                           AskCase{"No", kIdNo, false, true},
+                                           AskCase{"Cancel", kIdCancel, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Questions one after another: each Yes leads to the next, and any other answer decides.
+TEST_F(ExitTest, EveryQuestionIsAskedInTurnUntilOneIsNotAnsweredYes) {
+    const std::string file = std::string("a.com\r\nau\r\nap\0cut\r\n\r\nhidden\r\nu\r\np\r\n", 35);
+    const std::vector<Box> both = {Question(kAskDropUnread), Question(kAskCutText)};
+    const struct {
+        std::deque<int> answers;
+        std::size_t asked;
+        bool closed;
+        bool saved;
+    } cases[] = {
+        {{kIdYes, kIdYes}, 2, true, true},
+        {{kIdYes, kIdCancel}, 2, false, false},
+        {{kIdYes, kIdNo}, 2, true, false},
+        {{kIdNo}, 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::vector<int>(c.answers.begin(), c.answers.end())));
+        WriteStore(file);
+        fake.answers = c.answers;
+        fake.boxes.clear();
+        Run([&](FakeHost& w) {
             w.Click(kIdCancel);
-            EXPECT_TRUE(w.ended);
-        }
-    });
-    EXPECT_EQ(StoreBytes(), c.saved ? std::string(kOld) : std::string(kWithAdded));
+            EXPECT_EQ(w.ended, c.closed);
+            EXPECT_EQ(fake.boxes, std::vector<Box>(both.begin(), both.begin() + c.asked));
+        });
+        EXPECT_EQ(StoreBytes(), c.saved ? std::string("a.com\r\nau\r\nap\r\n") : file);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, AskTest,
-                         ::testing::Values(AskCase{"Yes", kIdYes, true},
-                                           AskCase{"No", kIdNo, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST_F(ExitTest, ASecondFailedSaveOffersToCloseWithoutSaving) {
+    const struct {
+        int answer;
+        bool closed;
+    } answers[] = {{kIdYes, true}, {kIdNo, false}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.answer);
+        WriteStore(kOld);
+        fake.answers = {a.answer};
+        fake.boxes.clear();
+        Run([&](FakeHost& w) {
+            AddB(w);
+            os::File held = Hold();  // a save that cannot get through
+            const std::string failed =
+                FileError(FileError::Cause::sharingViolation, StoreFile::Path()).what();
+            const Box failure{failed, "sitelist", mb::kIconStop, true};
+            w.Click(kIdCancel);
+            EXPECT_FALSE(w.ended);
+            EXPECT_EQ(fake.boxes, std::vector<Box>{failure});
+            w.Click(kIdCancel);
+            EXPECT_EQ(w.ended, a.closed);  // Yes: closed without saving
+            EXPECT_EQ(fake.boxes,
+                      (std::vector<Box>{
+                          failure, failure, {kAskCloseUnsaved, kAttention, mb::kYesNo, false}}));
+            if (!a.closed) {
+                held = os::File();  // the next exit gets through
+                w.Click(kIdCancel);
+                EXPECT_TRUE(w.ended);
+            }
+        });
+        EXPECT_EQ(StoreBytes(), a.closed ? std::string(kOld) : std::string(kWithAdded));
+    }
+}
 
 TEST_F(ExitTest, AFailedLoadIsReportedAndTheExitNeverOverwritesTheFile) {
     WriteStore(kOld);
@@ -218,7 +368,105 @@ TEST_F(ExitTest, AFailedLoadIsReportedAndTheExitNeverOverwritesTheFile) {
     EXPECT_EQ(StoreBytes(), kOld);
 }
 
+// Saved as "Unicode": read as bytes it would be one row of garbage, saved a few bytes.
+TEST_F(ExitTest, AFileSavedAsUtf16IsReportedAndNeverWritten) {
+    const std::string files[] = {
+        std::string("\xFF\xFE"
+                    "a\0\r\0\n\0u\0\r\0\n\0p\0\r\0\n\0",
+                    20),
+        std::string("\xFE\xFF\0a\0\r\0\n\0u\0\r\0\n\0p\0\r\0\n", 20),
+    };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(testing::PrintToString(file));
+        WriteStore(file);
+        fake.boxes.clear();
+        fake.answers = {kIdYes, kIdYes, kIdYes};  // whatever it might ask
+        Run([&](FakeHost& w) {
+            const std::string unicode =
+                FileError(FileError::Cause::unicodeText, StoreFile::Path()).what();
+            EXPECT_EQ(fake.boxes, (std::vector<Box>{{unicode, "sitelist", mb::kIconStop, true}}));
+            EXPECT_TRUE(w.rows.empty());
+            AddB(w);
+            fake.boxes.clear();
+            w.Click(kIdCancel);
+            EXPECT_TRUE(w.ended);
+            EXPECT_EQ(fake.boxes, (std::vector<Box>{Attention(WithPath(kLoadFailedAtExit))}));
+        });
+        EXPECT_EQ(StoreBytes(), file);
+    }
+}
+
 #ifndef _WIN32
+// A list on a write-protected stick or a read-only share, as a bind mount shows one.
+class ReadOnlyExitTest : public ExitTest {
+protected:
+    // False, with the reason, where this process may not mount.
+    bool StartOnReadOnlyMount(std::string& why) {
+        const std::filesystem::path source = dir.File("source");
+        std::filesystem::create_directory(source);
+        WriteBytes(source / kStoreFileName, kOld);
+        std::filesystem::last_write_time(
+            source / kStoreFileName,
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        m_time = std::filesystem::last_write_time(source / kStoreFileName);
+        if (!m_mount.Bind(source, dir.File("ro"), why)) {
+            return false;
+        }
+        std::filesystem::current_path(dir.File("ro"));
+        return true;
+    }
+    void ExpectFileUnchanged() const {
+        EXPECT_EQ(ReadBytes(dir.File("ro") / kStoreFileName), kOld);
+        EXPECT_EQ(std::filesystem::last_write_time(dir.File("ro") / kStoreFileName), m_time);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("source")),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+
+private:
+    ReadOnlyMount m_mount;
+    std::filesystem::file_time_type m_time;
+};
+
+TEST_F(ReadOnlyExitTest, AnUnchangedListClosesAtTheFirstEscWithNoMessage) {
+    std::string why;
+    if (!StartOnReadOnlyMount(why)) {
+        GTEST_SKIP() << why;
+    }
+    Run([&](FakeHost& w) {
+        ASSERT_EQ(w.rows, Rows{"a.com"});
+        w.Click(kIdCancel);
+        EXPECT_TRUE(w.ended);
+    });
+    EXPECT_TRUE(fake.boxes.empty());
+    ExpectFileUnchanged();
+}
+
+TEST_F(ReadOnlyExitTest, AChangedListSaysSoAtTheFirstExitAndOffersToCloseOrGoBack) {
+    const struct {
+        int answer;
+        bool closed;  // Yes: close without saving; No: back to the window
+    } answers[] = {{kIdYes, true}, {kIdNo, false}};
+    std::string why;
+    if (!StartOnReadOnlyMount(why)) {
+        GTEST_SKIP() << why;
+    }
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.answer);
+        fake.boxes.clear();
+        fake.answers = {a.answer};
+        Run([&](FakeHost& w) {
+            AddB(w);
+            w.Click(kIdCancel);
+            EXPECT_EQ(w.ended, a.closed);
+        });
+        EXPECT_EQ(
+            fake.boxes,
+            (std::vector<Box>{{WithPath(kAskReadOnlyVolume), kAttention, mb::kYesNo, false}}));
+        ExpectFileUnchanged();
+    }
+}
+
 TEST_F(ExitTest, ADanglingLinkIsAFailedLoadAndNoFileAppears) {
     std::filesystem::create_symlink("NotMounted/sitelist.txt", dir.File(kStoreFileName));
     Run([&](FakeHost& w) {

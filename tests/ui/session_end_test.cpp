@@ -106,15 +106,16 @@ TEST_P(PendingQuestionTest, LeavesTheFileByteForByteAndShowsNoBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, PendingQuestionTest,
-    ::testing::Values(Pending{"RecordsAfterAnEmptyLine",
-                              std::string(kOld) + "\r\nhidden\r\nhu\r\nhp\r\n",
-                              Pending::Then::nothing},
-                      Pending{"ANulInALine",
-                              std::string("a.com\r\nau\r\nap\0after the NUL\r\n", 30),
-                              Pending::Then::nothing},
-                      Pending{"AnotherName", kOld, Pending::Then::hardLink},
-                      Pending{"ChangedOnDisk", kOld, Pending::Then::changedOnDisk},
-                      Pending{"AFailedLoad", kOld, Pending::Then::loadFailed}),
+    ::testing::Values(
+        Pending{"RecordsAfterAnEmptyLine", std::string(kOld) + "\r\nhidden\r\nhu\r\nhp\r\n",
+                Pending::Then::nothing},
+        Pending{"ANulInALine", std::string("a.com\r\nau\r\nap\0after the NUL\r\n", 30),
+                Pending::Then::nothing},
+        Pending{"TwoAccountsUnderOneAddress", std::string(kOld) + "a.com\r\nau2\r\nap2\r\n",
+                Pending::Then::nothing},
+        Pending{"AnotherName", kOld, Pending::Then::hardLink},
+        Pending{"ChangedOnDisk", kOld, Pending::Then::changedOnDisk},
+        Pending{"AFailedLoad", kOld, Pending::Then::loadFailed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionEndTest, AFailedSaveShowsNothingAndLeavesTheOldFileWhole) {

@@ -8,7 +8,6 @@
 namespace lv::qt {
 namespace {
 
-constexpr unsigned kButtonsMask = 0x000F;
 constexpr unsigned kIconQuestion = 0x0020;
 constexpr unsigned kIconInformation = 0x0040;
 
@@ -27,19 +26,33 @@ QMessageBox::Icon IconOf(unsigned type) {
     }
 }
 
+QMessageBox::StandardButtons ButtonsOf(unsigned type) {
+    switch (type & mb::kButtonsMask) {
+        case mb::kYesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case mb::kYesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        default:
+            return QMessageBox::Ok;
+    }
+}
+
 }  // namespace
 
 int ShowMessageBox(QWidget* owner, std::string_view caption, std::string_view text, unsigned type) {
-    const bool yesNo = (type & kButtonsMask) == mb::kYesNo;
-    QMessageBox box(IconOf(type), ToQt(caption), ToQt(text),
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
+    QMessageBox box(IconOf(type), ToQt(caption), ToQt(text), ButtonsOf(type), owner);
     box.setObjectName(QStringLiteral("messageBox"));
     box.setTextFormat(Qt::PlainText);  // a file name may hold "<"
+    if ((type & mb::kButtonsMask) == mb::kYesNoCancel) {
+        box.setEscapeButton(QMessageBox::Cancel);  // as Windows does: Esc goes back
+    }
     switch (box.exec()) {
         case QMessageBox::Yes:
             return kIdYes;
         case QMessageBox::No:
             return kIdNo;
+        case QMessageBox::Cancel:
+            return kIdCancel;
         default:
             return kIdOk;
     }

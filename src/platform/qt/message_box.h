@@ -6,7 +6,7 @@
 
 namespace lv::qt {
 
-// Modal over owner (or the whole program when null); returns kIdOk, kIdYes or kIdNo.
+// Modal over owner (or the whole program when null); returns kIdOk, kIdYes, kIdNo or kIdCancel.
 int ShowMessageBox(QWidget* owner, std::string_view caption, std::string_view text, unsigned type);
 
 }  // namespace lv::qt
