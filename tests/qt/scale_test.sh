@@ -17,21 +17,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/log" ] && sed 's/^/  program: /' "$work/log"
-  exit 1
-}
-# Waits up to ten seconds for a command to succeed.
-wait_for() {
-  for _ in $(seq 100); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-has_window() { [ -n "$(window_named "$1")" ]; }
+source "$(dirname "$0")/script_steps.sh"
 
 # Room for the window at twice its size.
 lv_start_xvfb 70 "$work/xvfb.log" 2560x1600x24

@@ -16,20 +16,14 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+source "$(dirname "$0")/script_steps.sh"
+# Its own report: Weston's log as well as the program's.
 fail() {
   echo "FAIL: $*"
   for f in weston.log log; do
     [ -f "$work/$f" ] && sed "s/^/  $f: /" "$work/$f" | tail -20
   done
   exit 1
-}
-# Waits up to ten seconds for a command to succeed.
-wait_for() {
-  for _ in $(seq 100); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
 }
 
 # Nothing of X: the program must not find a display to fall back on.
