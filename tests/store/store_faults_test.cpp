@@ -51,13 +51,7 @@ void AddRows(EntryList& list, int count, const std::string& tag) {
     }
 }
 
-std::set<std::string> NamesIn(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
+using test::NamesIn;
 
 std::string UnknownErrorText() {
     return "An unknown error occurred while accessing " + StoreFile::Path() + ".";

@@ -34,13 +34,7 @@ namespace fs = std::filesystem;
 const std::string kOldBytes = "a.com\r\nann\r\npa\r\nb.com old\r\nbob\r\npb\r\n";
 const std::string kNewBytes = kOldBytes + "c.com\r\ncu\r\ncp\r\n";
 
-std::set<std::string> NamesIn(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
+using test::NamesIn;
 
 // Loads, adds c.com and saves, as a session does.
 void AddAndSave(StoreFile& file) {

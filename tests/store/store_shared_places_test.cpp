@@ -41,13 +41,7 @@ const std::string kNewBytes = kOldBytes + "c.com\r\ncu\r\ncp\r\n";
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNoGroup = 65534;
 
-std::set<std::string> NamesIn(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
+using test::NamesIn;
 
 struct stat StatOf(const fs::path& path) {
     struct stat st {};

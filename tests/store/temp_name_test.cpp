@@ -15,13 +15,7 @@ namespace lv {
 namespace {
 namespace fs = std::filesystem;
 
-std::set<std::string> NamesIn(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
+using test::NamesIn;
 
 TEST(TempNameTest, ASaveNeedsFewBytesBeyondTheListsName) {
     for (std::uint64_t seed : {0ull, 1ull, 0xFFFFFFFFFFFFFFFFull, 0x123456789ABCDEFull}) {

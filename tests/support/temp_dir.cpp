@@ -45,4 +45,12 @@ void WriteBytes(const fs::path& path, std::string_view bytes) {
     }
 }
 
+std::set<std::string> NamesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
 }  // namespace lv::test

@@ -2,6 +2,7 @@
 // A fresh directory that is the current one for the test's lifetime; removed afterwards.
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,7 @@ private:
 
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
+// The names of the entries in a directory, to show what a step left behind.
+std::set<std::string> NamesIn(const std::filesystem::path& dir);
 
 }  // namespace lv::test
