@@ -185,17 +185,30 @@ void File::Close(std::error_code& ec) {
 
 std::string ResolveStore(const std::string& name, std::error_code&) { return name; }
 
-File OpenForReading(const std::string& path, std::error_code& ec) {
+namespace {
+
+// An existing file, held without sharing.
+File OpenExisting(const std::string& path, DWORD access, DWORD flags, std::error_code& ec) {
     if (seam::Fails(Call::open, ec)) {
         return {};
     }
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    HANDLE h = CreateFileA(path.c_str(), access, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | flags, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         ec = LastError();
         return {};
     }
     return File(reinterpret_cast<std::intptr_t>(h));
+}
+
+}  // namespace
+
+File OpenForReading(const std::string& path, std::error_code& ec) {
+    return OpenExisting(path, GENERIC_READ, FILE_FLAG_SEQUENTIAL_SCAN, ec);
+}
+
+File OpenForUpdate(const std::string& path, std::error_code& ec) {
+    return OpenExisting(path, GENERIC_READ | GENERIC_WRITE, 0, ec);
 }
 
 File CreateNew(const std::string& path, std::error_code& ec) {
@@ -401,20 +414,6 @@ std::string FullPath(const std::string& name) {
         }
         buffer.resize(n + 1);
     }
-}
-
-// Held without sharing, as OpenForReading holds it.
-File OpenForUpdate(const std::string& path, std::error_code& ec) {
-    if (seam::Fails(Call::open, ec)) {
-        return {};
-    }
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        ec = LastError();
-        return {};
-    }
-    return File(reinterpret_cast<std::intptr_t>(h));
 }
 
 void File::Seek(std::uint64_t offset, std::error_code& ec) {

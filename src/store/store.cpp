@@ -1,7 +1,6 @@
 #include "store/store.h"
 
 #include <chrono>
-#include <functional>
 #include <new>
 #include <thread>
 #include <vector>
@@ -218,9 +217,8 @@ bool PutBack(os::File& file, const std::string& bytes) noexcept {
 // the bytes it held kept in memory and put back if anything fails on the way. Holds the save
 // back, writing nothing, when the file is not the one the exit's questions were about. Where
 // even the old bytes cannot go back, newCopy, if any, is kept as the one whole list.
-void SaveInPlace(const std::function<void(TextWriter&)>& writeList, FileStamp& stamp,
-                 bool& heldBack, const std::string& path, const std::string& shown,
-                 TempFile* newCopy) {
+void SaveInPlace(const EntryList& entries, FileStamp& stamp, bool& heldBack,
+                 const std::string& path, const std::string& shown, TempFile* newCopy) {
     std::error_code ec;
     os::File target = OpenWaitingOutHolders(os::OpenForUpdate, path, ec);
     if (ec) {
@@ -235,7 +233,7 @@ void SaveInPlace(const std::function<void(TextWriter&)>& writeList, FileStamp& s
     try {
         target.Seek(0, ec);
         if (!ec) {
-            writeList(writer);
+            WriteList(entries, writer);
             target.Truncate(writer.Size(), ec);
         }
         if (!ec) {
@@ -388,9 +386,8 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
         ThrowFileError(FileError::Cause::accessDenied, shown,
                        std::make_error_code(std::errc::permission_denied));
     }
-    const auto writeList = [&entries](TextWriter& writer) { WriteList(entries, writer); };
     const auto inPlace = [&](TempFile* newCopy) {
-        SaveInPlace(writeList, file.m_stamp, file.m_heldBack, path, shown, newCopy);
+        SaveInPlace(entries, file.m_stamp, file.m_heldBack, path, shown, newCopy);
         if (!file.m_heldBack) {
             file.ForgetWhatTheLoadLost();
         }
@@ -416,7 +413,7 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
     }
 
     TextWriter writer(temp.file, shown);
-    writeList(writer);
+    WriteList(entries, writer);
     const std::uint64_t folderDevice = temp.file.Stat().device;
     temp.file.Sync(ec);
     if (!ec) {
