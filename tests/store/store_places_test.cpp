@@ -25,6 +25,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+#include "support/in_child.h"
 #endif
 
 namespace lv {
@@ -255,39 +257,8 @@ TEST_F(PlacesTest, ADanglingLinkIsAFailedLoadAndNoFileEverAppears) {
     EXPECT_EQ(test::ReadBytes(dir.File("NotMounted/passwords.txt")), kNewBytes);
 }
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
-
-// Runs fn in a child as the unprivileged user nobody; the child's exit code comes back, or
-// -1 with why set when the drop failed.
-int AsNobody(const std::function<int()>& fn, std::string& why) {
-    int pipefd[2];
-    if (::pipe(pipefd) != 0) {
-        why = "no pipe";
-        return -1;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipefd[0]);
-        const bool dropped = ::setgroups(0, nullptr) == 0 &&
-                             ::setresgid(kNoGroup, kNoGroup, kNoGroup) == 0 &&
-                             ::setresuid(kNobody, kNobody, kNobody) == 0;
-        const char ok = dropped ? 1 : 0;
-        [[maybe_unused]] auto n = ::write(pipefd[1], &ok, 1);
-        ::_exit(dropped ? fn() : 100);
-    }
-    ::close(pipefd[1]);
-    char ok = 0;
-    const bool dropped = ::read(pipefd[0], &ok, 1) == 1 && ok == 1;
-    ::close(pipefd[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!dropped) {
-        why = "cannot drop to user nobody";
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-}
+using test::kNobody;
+using test::kNoGroup;
 
 enum ChildResult { kRefused = 0, kSaved = 1, kOtherError = 2, kWrongText = 3 };
 
@@ -327,7 +298,7 @@ TEST_P(UnwritableTest, AFileTheUserMayNotWriteIsRefusedBeforeAnythingIsWritten) 
     }
     ASSERT_EQ(::chmod(Store().c_str(), c.mode), 0);
     std::string why;
-    const int result = root ? AsNobody(TrySave, why) : TrySave();
+    const int result = root ? test::InChild(true, TrySave, why) : TrySave();
     if (result == -1) {
         GTEST_SKIP() << why;
     }
@@ -389,7 +360,7 @@ TEST_F(PlacesTest, AGroupThatCannotBeKeptLeavesTheFileToItsOwnerOnly) {
     ASSERT_EQ(::chown(Store().c_str(), kNobody, 0), 0);  // group root: nobody is not in it
     ASSERT_EQ(::chmod(Store().c_str(), 0664), 0);
     std::string why;
-    const int result = AsNobody(TrySave, why);
+    const int result = test::InChild(true, TrySave, why);
     if (result == -1) {
         GTEST_SKIP() << why;
     }

@@ -30,6 +30,7 @@
 #include "store/os_file.h"
 #include "store/os_seam.h"
 #include "store/store.h"
+#include "support/in_child.h"
 #include "support/temp_dir.h"
 
 namespace lv {
@@ -38,8 +39,6 @@ namespace fs = std::filesystem;
 
 const std::string kOldBytes = "a.com\r\nann\r\npa\r\nb.com old\r\nbob\r\npb\r\n";
 const std::string kNewBytes = kOldBytes + "c.com\r\ncu\r\ncp\r\n";
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
 
 using test::NamesIn;
 
@@ -49,38 +48,9 @@ struct stat StatOf(const fs::path& path) {
     return st;
 }
 
-// Runs fn in a child, as the unprivileged user nobody when asked, killed after a minute at
-// most; the child's exit code comes back, -1 with why set when the drop failed, -2 when the
-// child did not end by itself.
-int InChild(bool asNobody, const std::function<int()>& fn, std::string& why) {
-    int pipefd[2];
-    if (::pipe(pipefd) != 0) {
-        why = "no pipe";
-        return -1;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipefd[0]);
-        ::alarm(60);
-        const bool dropped = !asNobody || (::setgroups(0, nullptr) == 0 &&
-                                           ::setresgid(kNoGroup, kNoGroup, kNoGroup) == 0 &&
-                                           ::setresuid(kNobody, kNobody, kNobody) == 0);
-        const char ok = dropped ? 1 : 0;
-        [[maybe_unused]] auto n = ::write(pipefd[1], &ok, 1);
-        ::_exit(dropped ? fn() : 100);
-    }
-    ::close(pipefd[1]);
-    char ok = 0;
-    const bool dropped = ::read(pipefd[0], &ok, 1) == 1 && ok == 1;
-    ::close(pipefd[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!dropped) {
-        why = "cannot drop to user nobody";
-        return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-}
+using test::InChild;
+using test::kNobody;
+using test::kNoGroup;
 
 enum ChildResult { kSaved = 0, kRefused = 1, kOtherError = 2 };
 
