@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "support/access_list.h"
 #include "support/in_child.h"
 #endif
 
@@ -370,22 +371,7 @@ TEST_F(PlacesTest, AGroupThatCannotBeKeptLeavesTheFileToItsOwnerOnly) {
     EXPECT_EQ(GroupOf(Store()), kNoGroup);
 }
 
-// A POSIX access list as the kernel stores it: a version, then tag, permissions, id.
-std::string AccessList(std::initializer_list<std::array<std::uint32_t, 3> > entries) {
-    std::string bytes;
-    const auto put = [&](std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i) {
-            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-        }
-    };
-    put(2, 4);
-    for (const auto& [tag, perm, id] : entries) {
-        put(tag, 2);
-        put(perm, 2);
-        put(id, 4);
-    }
-    return bytes;
-}
+using test::AccessList;
 
 TEST_F(PlacesTest, TheNewFileKeepsItsAccessList) {
     test::WriteBytes(Store(), kOldBytes);

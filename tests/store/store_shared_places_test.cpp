@@ -30,6 +30,7 @@
 #include "store/os_file.h"
 #include "store/os_seam.h"
 #include "store/store.h"
+#include "support/access_list.h"
 #include "support/in_child.h"
 #include "support/temp_dir.h"
 
@@ -274,22 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
         Partition{"NtfsOfItsOwner", "ntfs", "uid=0,gid=0", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A POSIX access list as the kernel stores it: a version, then tag, permissions, id.
-std::string AccessList(std::initializer_list<std::array<std::uint32_t, 3>> entries) {
-    std::string bytes;
-    const auto put = [&](std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i) {
-            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-        }
-    };
-    put(2, 4);
-    for (const auto& [tag, perm, id] : entries) {
-        put(tag, 2);
-        put(perm, 2);
-        put(id, 4);
-    }
-    return bytes;
-}
+using test::AccessList;
 
 // Whether user nobody can open any file in folder for reading.
 bool NobodyReadsAny(const fs::path& folder) {

@@ -1,0 +1,14 @@
+#pragma once
+// POSIX access lists as the kernel stores them in a file's system.posix_acl_* attributes.
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace lv::test {
+
+// A version, then each entry's tag, permissions and id, little-endian.
+std::string AccessList(std::initializer_list<std::array<std::uint32_t, 3>> entries);
+
+}  // namespace lv::test
