@@ -112,6 +112,26 @@ File CreateTempBeside(const std::string& path, const File* old, std::string& tem
     return {};
 }
 
+File CreateLike(const std::string& path, const File* like, std::error_code& ec) {
+    if (seam::Fails(Call::create, ec)) {
+        return {};
+    }
+    bool taken = false;
+    File file = native::TempMakerFor(like)(path, taken, ec);
+    if (taken) {
+        ec = std::make_error_code(std::errc::file_exists);
+    }
+    return file;
+}
+
+void MarkWhole(const std::string& tempPath, const std::string& wholePath, std::error_code& ec) {
+    if (!seam::Fails(Call::markWhole, ec)) {
+        native::MarkWhole(tempPath, wholePath, ec);
+    }
+}
+
+bool HeldBySave(const std::string& path) { return native::HeldBySave(path); }
+
 void KeepAccess(const File& old, File& temp, std::error_code& ec) {
     if (!seam::Fails(Call::keepAccess, ec)) {
         native::KeepAccess(old, temp, ec);

@@ -74,6 +74,9 @@ File OpenForReading(const std::string& path, std::error_code& ec);
 File OpenForUpdate(const std::string& path, std::error_code& ec);
 // A file that must not exist yet, created empty (0600 on POSIX) and open for writing.
 File CreateNew(const std::string& path, std::error_code& ec);
+// A file that must not exist yet, open for writing, held as CreateNew holds it, and no more open
+// than like, if any (its owner's bits at most; Windows: its access list); 0600 without like.
+File CreateLike(const std::string& path, const File* like, std::error_code& ec);
 // Whether this user may write path as it is, by the effective ids (root writes anything).
 bool MayWrite(const std::string& path);
 
@@ -98,9 +101,12 @@ void Replace(const std::string& source, const std::string& target, bool targetEx
 void ReleaseBeforeReplace(File& held) noexcept;
 // Makes the new entry in path's folder reach the disk.
 void SyncFolderOf(const std::string& path, std::error_code& ec);
-// Removes the temporary files of saves of path that were killed: ours, held by no one. None
-// goes while path names no file: it may hold the only copy of the list.
-void RemoveStaleTemps(const std::string& path) noexcept;
+// Renames a synced temporary file to wholePath, the name that says it holds a whole list. Not
+// over an existing file on Windows.
+void MarkWhole(const std::string& tempPath, const std::string& wholePath, std::error_code& ec);
+// Whether a save under way holds the file at path: a leftover that is not to be touched. Works
+// where locks need a descriptor open for writing (NFS).
+bool HeldBySave(const std::string& path);
 
 void RemoveFile(const std::string& path) noexcept;
 FileStat StatPath(const std::string& path);

@@ -42,6 +42,9 @@ bool ReplaceMeets(std::error_code injected, bool targetExists);
 void Replace(const std::string& source, const std::string& target, bool targetExists,
              const std::error_code* injected, std::error_code& ec);
 void SyncFolderOf(const std::string& path, std::error_code& ec);
+void MarkWhole(const std::string& tempPath, const std::string& wholePath, std::error_code& ec);
+// Its lock attempts pass the seam as Call::lock.
+bool HeldBySave(const std::string& path);
 
 }  // namespace native
 }  // namespace lv::os

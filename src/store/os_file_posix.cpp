@@ -368,37 +368,46 @@ void native::SyncFolderOf(const std::string& path, std::error_code& ec) {
     ::close(dir);
 }
 
-void RemoveStaleTemps(const std::string& path) noexcept {
-    struct stat list {};
-    if (::stat(path.c_str(), &list) != 0) {
-        return;  // a save that lost the list on the way leaves its only copy here
+void native::MarkWhole(const std::string& tempPath, const std::string& wholePath,
+                       std::error_code& ec) {
+    if (::rename(tempPath.c_str(), wholePath.c_str()) != 0) {
+        ec = LastError();
     }
-    const std::string dirPath = DirectoryOf(path);
-    const std::string storeName = NameOf(path);
-    const Folder dir(dirPath);
-    if (!dir.Open()) {
-        return;
+}
+
+namespace {
+
+// The file at path, opened with flags as it stands (no link followed), and whether this
+// process now holds its lock: busy where another holds it.
+File OpenLocked(const std::string& path, int flags, std::error_code& ec) {
+    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        ec = LastError();
+        return {};
     }
-    while (const dirent* entry = dir.Next()) {
-        const std::string name = entry->d_name;
-        if (!IsTempNameOf(name, storeName, false)) {
-            continue;
-        }
-        const std::string full = dirPath + "/" + name;
-        const int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            continue;
-        }
-        struct stat held {};
-        struct stat named {};
-        // A copy that is saving holds its file locked; where there are no locks, keep it.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
-            S_ISREG(held.st_mode) && ::lstat(full.c_str(), &named) == 0 &&
-            named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
-            ::unlink(full.c_str());
-        }
-        ::close(fd);
+    File file(fd);
+    if (!seam::Fails(Call::lock, ec) && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ec = LastError();
     }
+    return file;
+}
+
+}  // namespace
+
+bool native::HeldBySave(const std::string& path) {
+    std::error_code ec;
+    File file = OpenLocked(path, O_RDONLY, ec);
+    // NFS locks by byte ranges, which only a descriptor open for writing holds exclusively.
+    if (ec == std::errc::bad_file_descriptor) {
+        ec.clear();
+        file = OpenLocked(path, O_RDWR, ec);
+    }
+    struct stat held {};
+    struct stat named {};
+    // A copy that is saving holds its file locked; where there are no locks, it is kept.
+    return ec || ::fstat(Fd(file), &held) != 0 || !S_ISREG(held.st_mode) ||
+           ::lstat(path.c_str(), &named) != 0 || named.st_ino != held.st_ino ||
+           named.st_dev != held.st_dev;
 }
 
 void RemoveFile(const std::string& path) noexcept { ::unlink(path.c_str()); }

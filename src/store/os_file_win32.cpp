@@ -2,6 +2,7 @@
 
 #include "common/windows_api.h"
 #include "store/os_file_native.h"
+#include "store/os_seam.h"
 
 #include <aclapi.h>
 
@@ -298,26 +299,26 @@ void native::Replace(const std::string& source, const std::string& target, bool 
 // A replace on Windows is written through; there is no folder to sync.
 void native::SyncFolderOf(const std::string&, std::error_code&) {}
 
-void RemoveStaleTemps(const std::string& path) noexcept {
-    // While the list's name holds nothing, a leftover may be the only copy of the list.
-    if (!StatPath(path).exists) {
-        return;
+void native::MarkWhole(const std::string& tempPath, const std::string& wholePath,
+                       std::error_code& ec) {
+    if (!MoveFileExA(tempPath.c_str(), wholePath.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        ec = ErrorFor(wholePath, GetLastError());
     }
-    const std::string folder = FolderPrefixOf(path);
-    const std::string storeName = NameOf(path);
-    WIN32_FIND_DATAA found{};
-    HANDLE find = FindFirstFileA((path + ".~*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) {
-        return;
+}
+
+// A copy that is saving holds its file with no sharing: no one else may open it.
+bool native::HeldBySave(const std::string& path) {
+    std::error_code ec;
+    if (seam::Fails(seam::Call::lock, ec)) {
+        return true;
     }
-    do {
-        // A copy that is saving holds its file with no sharing, so the delete fails.
-        if (IsTempNameOf(found.cFileName, storeName, true) &&
-            (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            DeleteFileA((folder + found.cFileName).c_str());
-        }
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return true;
+    }
+    CloseHandle(h);
+    return false;
 }
 
 void RemoveFile(const std::string& path) noexcept { DeleteFileA(path.c_str()); }

@@ -16,11 +16,13 @@ enum class Call {
     write,
     sync,  // the data to the disk
     close,
-    keepAccess,  // mode, group and access list onto a new file
-    replace,     // the new file into the old one's place
-    dirSync,     // the folder's new entry to the disk
-    truncate,    // the file cut to its new length
-    list,        // the names in a folder
+    keepAccess,   // mode, group and access list onto a new file
+    replace,      // the new file into the old one's place
+    dirSync,      // the folder's new entry to the disk
+    truncate,     // the file cut to its new length
+    list,         // the names in a folder
+    stateFolder,  // the user's state folder, made where missing
+    markWhole,    // the synced temporary file renamed to say that it holds a whole list
     count
 };
 

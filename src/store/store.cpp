@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "store/file_error.h"
+#include "store/journal.h"
+#include "store/leftovers.h"
 #include "store/os_volume.h"
+#include "store/refusals.h"
 #include "store/text_file.h"
+#include "store/whole_file.h"
 
 namespace lv {
 namespace {
@@ -122,6 +126,16 @@ public:
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
     void Keep() { m_path.clear(); }
+    const std::string& Path() const { return m_path; }
+    // Closed and synced: renamed to the name that says it holds a whole list. Where the place
+    // refuses that, it keeps its name.
+    void MarkWhole(std::error_code& ec) {
+        const std::string whole = os::WholeNameOf(m_path);
+        os::MarkWhole(m_path, whole, ec);
+        if (!ec) {
+            m_path = whole;
+        }
+    }
 
     os::File file;
 
@@ -148,38 +162,6 @@ bool StillAsStamped(const FileStamp& stamp, os::File& old, const std::string& pa
     return Matches(stamp, held, &old, path);
 }
 
-// The folder lets no new file be made beside the list (a shared folder that gives write
-// access to the file alone, a read-only mount under a file mounted on its own): a disk that is
-// full is not among these.
-bool CreateRefused(std::error_code ec) {
-    return ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
-           ec == std::errc::read_only_file_system || ec == std::errc::function_not_supported ||
-           ec == std::errc::operation_not_supported || ec == std::errc::not_supported;
-}
-
-// The place refuses renames (some FUSE and WebDAV mounts, a sticky folder whose file is
-// another's). A busy file is not among these: someone holds it, and writing over a held file is
-// what holding it forbids.
-bool RenameRefused(std::error_code ec) {
-    return ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
-           ec == std::errc::cross_device_link || ec == std::errc::function_not_supported ||
-           ec == std::errc::operation_not_supported || ec == std::errc::not_supported;
-}
-
-// The whole of file, from its start.
-std::string ReadWhole(os::File& file, const std::string& shown) {
-    std::string bytes;
-    std::vector<char> buffer(1 << 16);
-    std::error_code ec;
-    while (const std::size_t n = file.Read(buffer.data(), buffer.size(), ec)) {
-        bytes.append(buffer.data(), n);
-    }
-    if (ec) {
-        ThrowFileError(FileError::Cause::generic, shown, ec);
-    }
-    return bytes;
-}
-
 // The file held, whose bytes are these, is still under the list's name and is the one that the
 // exit's questions were about.
 bool BytesAsStamped(const FileStamp& stamp, const os::File& held, const std::string& path,
@@ -197,26 +179,11 @@ bool BytesAsStamped(const FileStamp& stamp, const os::File& held, const std::str
     return stamp.stat.exists && stamp.stat.size == bytes.size() && stamp.hash == hash.Value();
 }
 
-// Writes bytes over file from its start and cuts it there; whether all of it went.
-bool PutBack(os::File& file, const std::string& bytes) noexcept {
-    std::error_code ec;
-    file.Seek(0, ec);
-    if (!ec) {
-        file.Write(bytes.data(), bytes.size(), ec);
-    }
-    if (!ec) {
-        file.Truncate(bytes.size(), ec);
-    }
-    if (!ec) {
-        file.Sync(ec);
-    }
-    return !ec;
-}
-
 // Where no new file can take the list's place: the list written over the file itself, with
-// the bytes it held kept in memory and put back if anything fails on the way. Holds the save
-// back, writing nothing, when the file is not the one the exit's questions were about. Where
-// even the old bytes cannot go back, newCopy, if any, is kept as the one whole list.
+// the bytes it held in a journal on the disk first, and put back from memory if anything fails
+// on the way. Holds the save back, writing nothing, when the file is not the one the exit's
+// questions were about. Where even the old bytes cannot go back, the journal stays for the next
+// start, and newCopy, if any, is kept as the one whole new list.
 void SaveInPlace(const EntryList& entries, FileStamp& stamp, bool& heldBack,
                  const std::string& path, const std::string& shown, TempFile* newCopy) {
     std::error_code ec;
@@ -224,11 +191,15 @@ void SaveInPlace(const EntryList& entries, FileStamp& stamp, bool& heldBack,
     if (ec) {
         ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
+    SettleJournal(path, target, shown);  // another save of it, cut short: whole first
     const std::string before = ReadWhole(target, shown);
     if (!BytesAsStamped(stamp, target, path, before)) {
         heldBack = true;
         return;
     }
+    TextWriter planned;  // what the write will leave, for the journal
+    WriteList(entries, planned);
+    Journal journal = Journal::Begin(path, target, before, planned.Size(), planned.Hash(), shown);
     TextWriter writer(target, shown);
     try {
         target.Seek(0, ec);
@@ -243,11 +214,14 @@ void SaveInPlace(const EntryList& entries, FileStamp& stamp, bool& heldBack,
             ThrowFileError(FileError::Cause::diskFull, shown, ec);
         }
     } catch (...) {
-        if (!PutBack(target, before) && newCopy != nullptr) {
+        if (PutBack(target, before)) {
+            journal.End();
+        } else if (newCopy != nullptr) {
             newCopy->Keep();
         }
         throw;  // what went wrong, not what the putting back met
     }
+    journal.End();
     stamp = {true, target.Stat(), writer.Hash()};
 }
 
@@ -348,6 +322,41 @@ bool ReadStoreRecords(RecordSink& sink, StoreFile& file) {
     return StoreFile::Load(sink, file, false);
 }
 
+void StoreFile::MendCutShortSaves(const std::string& path, const std::string& shown, bool start) {
+    m_repair = StartRepair::none;
+    m_keptLeftover.clear();
+    if (JournalMayExist(path)) {
+        std::error_code ec;
+        os::File list = OpenWaitingOutHolders(os::OpenForUpdate, path, ec);
+        if (ec == std::errc::no_such_file_or_directory) {
+            ec.clear();
+            list = os::CreateNew(path, ec);  // the old bytes go into the empty place
+        }
+        if (ec == std::errc::permission_denied || ec == std::errc::read_only_file_system) {
+            ec.clear();
+            list = OpenWaitingOutHolders(os::OpenForReading, path, ec);
+            if (!ec) {
+                SettleJournalReadOnly(path, list, shown);
+            }
+        } else if (!ec && SettleJournal(path, list, shown)) {
+            m_repair = StartRepair::putBack;
+        }
+        if (ec) {
+            ThrowFileError(FileError::CauseOf(ec), shown, ec);
+        }
+    }
+    if (!start) {
+        return;
+    }
+    const LeftoverNote note = SettleLeftovers(path);
+    if (note.kind == LeftoverNote::Kind::putInPlace) {
+        m_repair = StartRepair::leftoverPutInPlace;
+    } else if (note.kind == LeftoverNote::Kind::kept) {
+        m_repair = StartRepair::leftoverKept;
+        m_keptLeftover = note.path;
+    }
+}
+
 bool StoreFile::Load(RecordSink& sink, StoreFile& file, bool start) {
     const std::string shown = StoreFile::Path();
     file.m_loadFailed = false;
@@ -359,9 +368,7 @@ bool StoreFile::Load(RecordSink& sink, StoreFile& file, bool start) {
         if (ec) {  // a link that names nothing, too
             ThrowFileError(FileError::Cause::generic, shown, ec);
         }
-        if (start) {
-            os::RemoveStaleTemps(path);
-        }
+        file.MendCutShortSaves(path, shown, start);
         os::File stream = OpenWaitingOutHolders(os::OpenForReading, path, ec);
         if (ec == std::errc::no_such_file_or_directory && !start) {
             return false;
@@ -436,6 +443,7 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
         ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
     TempFile temp(std::move(created), tempPath, path);
+    const bool existed = old.IsOpen();
     if (old.IsOpen()) {
         os::KeepAccess(old, temp.file, ec);
         if (ec) {
@@ -453,14 +461,23 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
     if (ec) {
         ThrowFileError(FileError::Cause::diskFull, shown, ec);
     }
+    temp.MarkWhole(ec);
+    if (ec && existed && RenameRefused(ec)) {  // the place takes no rename at all
+        std::error_code ignored;
+        old.Close(ignored);
+        inPlace(&temp);
+        return;
+    }
+    if (ec) {
+        ThrowFileError(FileError::CauseOf(ec), shown, ec);
+    }
 
     if (!StillAsStamped(file.m_stamp, old, path)) {
         file.m_heldBack = true;  // another copy saved meanwhile: the exit asks again
         return;
     }
-    const bool existed = old.IsOpen();
     os::ReleaseBeforeReplace(old);
-    os::Replace(tempPath, path, existed, ec);
+    os::Replace(temp.Path(), path, existed, ec);
     // Not where the list is a file mounted alone, which no wait lets a rename replace.
     for (int retry = 0;
          retry < kHolderRetries && HeldElsewhere(ec) && os::StatPath(path).device == folderDevice;
@@ -471,13 +488,13 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
             return;
         }
         ec.clear();
-        os::Replace(tempPath, path, existed, ec);
+        os::Replace(temp.Path(), path, existed, ec);
     }
     if (ec && existed && !os::StatPath(path).exists) {
         // The failed attempt took the old file away (a share's client that deletes to retry):
         // the new file goes into the empty place rather than away.
         std::error_code again;
-        os::Replace(tempPath, path, false, again);
+        os::Replace(temp.Path(), path, false, again);
         if (!again) {
             ec.clear();
         }

@@ -64,6 +64,15 @@ struct FileStamp {
     std::uint64_t hash = 0;
 };
 
+// What a start found of a save that was cut short, and did about it.
+enum class StartRepair {
+    none,
+    putBack,             // the list was torn: its old bytes went back from the journal
+    leftoverPutInPlace,  // the list's name held nothing: a whole copy that a save left took it
+    leftoverKept,        // the list's name held nothing: what a save left, maybe not whole, is
+                         // kept under a name of its own (KeptLeftover)
+};
+
 // The window's data-file object: what the last load or save left behind, so that the exit
 // can tell what a save would overwrite.
 class StoreFile {
@@ -93,6 +102,10 @@ public:
     bool SaveHeldBack() const { return m_heldBack; }
     // The last save put the new list in place, but its folder's entry may not be on the disk.
     bool SavedNotSynced() const { return m_notSynced; }
+    // What the load at the start had to mend first.
+    StartRepair Repair() const { return m_repair; }
+    // leftoverKept: that file's full path.
+    const std::string& KeptLeftover() const { return m_keptLeftover; }
 
 private:
     friend bool WouldRewriteSame(const EntryList& entries, const StoreFile& file);
@@ -100,8 +113,11 @@ private:
     friend bool ReadStoreAgain(EntryList& entries, StoreFile& file);
     friend bool ReadStoreRecords(RecordSink& sink, StoreFile& file);
     // The load; at the start it makes a missing file and clears what killed saves left, later
-    // it does neither and says whether there was a file.
+    // it does neither and says whether there was a file. Either first settles what a save that
+    // was cut short left in the list.
     static bool Load(RecordSink& sink, StoreFile& file, bool start);
+    // Settles a journal of path and, at the start, the leftovers of saves.
+    void MendCutShortSaves(const std::string& path, const std::string& shown, bool start);
     friend void SaveStore(const EntryList& entries, StoreFile& file);
     // What the file now holds is what the list holds.
     void ForgetWhatTheLoadLost();
@@ -113,12 +129,15 @@ private:
     std::string m_twoAccounts;
     bool m_heldBack = false;
     bool m_notSynced = false;
+    StartRepair m_repair = StartRepair::none;
+    std::string m_keptLeftover;
 };
 
 // Fills an empty list from the store file, creating the file empty when there is none.
 // Raises a FileError or std::bad_alloc, and then the list is empty and the load counts as
-// failed; an existing file is never changed. A file saved as UTF-16 is such a failure.
-// Removes what killed saves left behind.
+// failed; an existing file is never changed but to put back the old list that a save cut short
+// tore. A file saved as UTF-16 is such a failure. Settles what killed saves left behind, and
+// tells in Repair what it had to do.
 void LoadStore(EntryList& entries, StoreFile& file);
 
 // Reads the store file as it is now into an empty list, as LoadStore does, but creates and
@@ -135,7 +154,8 @@ bool WouldRewriteSame(const EntryList& entries, const StoreFile& file);
 
 // Writes the list to a new file beside the store file (beside the file that its links name)
 // and puts it in the store file's place in one step or, where no new file can take its place,
-// over the file itself. On failure the old list stays whole, and a new file is kept only where
+// over the file itself, with a journal of the old bytes on the disk first. On failure the old
+// list stays whole, or its journal stays for the next start, and a new file is kept only where
 // the list's name lost its own. Writes nothing, and says so in SaveHeldBack, when the file has
 // changed since it was last read, written or accepted.
 void SaveStore(const EntryList& entries, StoreFile& file);

@@ -52,8 +52,21 @@ std::string BackupNameOf(std::string_view tempPath) {
     return name;
 }
 
+std::string WholeNameOf(std::string_view tempPath) {
+    const std::size_t letters = tempPath.size() - kLetterCount;
+    std::string name(tempPath.substr(0, letters - (sizeof kSaveMarker - 1)));
+    name += kWholeMarker;
+    name += tempPath.substr(letters);
+    return name;
+}
+
+bool IsWholeNameOf(std::string_view name, std::string_view storeName, bool ignoreCase) {
+    return IsNamed(name, storeName, kWholeMarker, kLetterCount, ignoreCase);
+}
+
 bool IsTempNameOf(std::string_view name, std::string_view storeName, bool ignoreCase) {
     return IsNamed(name, storeName, kSaveMarker, kLetterCount, ignoreCase) ||
+           IsWholeNameOf(name, storeName, ignoreCase) ||
            IsNamed(name, storeName, kTempMarker, kOldLetterCount, ignoreCase);
 }
 

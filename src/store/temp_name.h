@@ -11,6 +11,9 @@ namespace lv::os {
 // A save's temporary file and its backup of the old list carry this and five letters: short,
 // so that a save still works in a folder whose path is near the system's limit.
 inline constexpr char kSaveMarker[] = ".~lv";
+// A temporary file is renamed to this and its five letters once it is written and synced: a
+// leftover by such a name is known to hold a whole list.
+inline constexpr char kWholeMarker[] = ".~lv+";
 // Older versions named their temporary files with this and ten letters; killed saves of theirs
 // may have left some.
 inline constexpr char kTempMarker[] = ".~lockvane-save.";
@@ -22,8 +25,13 @@ std::string TempNameFor(std::string_view path, std::uint64_t seed);
 // other letters, so a start knows it for a leftover too.
 std::string BackupNameOf(std::string_view tempPath);
 
-// Whether name is a temporary file (either form) of the store named storeName; Windows names
+// tempPath's name once its list is whole: the same letters behind kWholeMarker.
+std::string WholeNameOf(std::string_view tempPath);
+
+// Whether name is a temporary file (any form) of the store named storeName; Windows names
 // ignore case.
 bool IsTempNameOf(std::string_view name, std::string_view storeName, bool ignoreCase);
+// Whether name is a temporary file of that store that was renamed once whole.
+bool IsWholeNameOf(std::string_view name, std::string_view storeName, bool ignoreCase);
 
 }  // namespace lv::os

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "store/leftovers.h"
 #include "store/file_error.h"
 #include "store/os_file.h"
 #include "store/os_seam.h"
@@ -202,19 +203,20 @@ TEST_F(ReplaceTest, ARealReplaceThatIsRefusedKeepsTheOldList) {
     EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
 }
 
-// While the list's name holds nothing, a start keeps every leftover: one may be the only copy.
+// While the list's name holds nothing, a start keeps every leftover that may not be whole under
+// a name of its own, which no later start removes.
 TEST_F(ReplaceTest, AStartWithNoListKeepsTheLeftovers) {
-    const std::set<std::string> leftovers = {
-        std::string(kStoreFileName) + os::kSaveMarker + "k3y5o",
-        std::string(kStoreFileName) + os::kTempMarker + "k3y5ofl1v3"};
-    for (const std::string& name : leftovers) {
+    for (const std::string& name : {std::string(kStoreFileName) + os::kSaveMarker + "k3y5o",
+                                    std::string(kStoreFileName) + os::kTempMarker + "k3y5ofl1v3"}) {
         test::WriteBytes(dir.File(name), kOldBytes);
     }
-    os::RemoveStaleTemps(Store().string());
-    EXPECT_EQ(NamesIn(dir.path()), leftovers);
+    const std::set<std::string> kept = {"sitelist (unfinished save k3y5o).txt",
+                                        "sitelist (unfinished save fl1v3).txt"};
+    SettleLeftovers(Store().string());
+    EXPECT_EQ(NamesIn(dir.path()), kept);
     test::WriteBytes(Store(), kOldBytes);
-    os::RemoveStaleTemps(Store().string());
-    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+    SettleLeftovers(Store().string());
+    EXPECT_EQ(NamesIn(dir.path()).size(), 3u);
 }
 
 // A folder of as many characters as the name of the new file beside the list allows.

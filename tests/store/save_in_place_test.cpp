@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "store/leftovers.h"
 #include "store/file_error.h"
 #include "store/os_file.h"
 #include "store/os_seam.h"
 #include "store/store.h"
+#include "store/temp_name.h"
+#include "store/os_folder.h"
 #include "support/store_common.h"
 #include "support/temp_dir.h"
 
@@ -52,6 +55,12 @@ protected:
         writes = CountOf(Call::write);
         newBytes = test::ReadBytes(Store());
         PutOld(kOldBytes);
+        // The journal's writes and syncs, which come before the first byte over the list.
+        os::seam::FailAt(Call::create, 1, std::make_error_code(std::errc::permission_denied));
+        SaveStore(list, file);
+        journalWrites = CountOf(Call::write) - writes;
+        journalSyncs = CountOf(Call::sync) - 1;
+        PutOld(kOldBytes);
     }
     void TearDown() override { os::seam::Reset(); }
 
@@ -65,7 +74,7 @@ protected:
     std::vector<fs::path> Temps() const {
         std::vector<fs::path> temps;
         for (const std::string& name : NamesIn(dir.path())) {
-            if (name != kStoreFileName) {
+            if (os::IsTempNameOf(name, kStoreFileName, os::kNamesIgnoreCase)) {
                 temps.push_back(dir.File(name));
             }
         }
@@ -76,6 +85,8 @@ protected:
     EntryList list;
     StoreFile file;
     int writes = 0;
+    int journalWrites = 0;
+    int journalSyncs = 0;
     std::string newBytes;
 };
 
@@ -149,9 +160,9 @@ TEST_P(InPlaceFaultTest, AFailureOnTheWayPutsTheOldBytesBack) {
     const InPlaceFault& c = GetParam();
     const std::string old = c.shorter ? newBytes + newBytes : kOldBytes;
     // Uses before the in-place write: the new file's writes and sync when it was made.
-    int before = 0;
+    int before = c.call == Call::write ? journalWrites : (c.call == Call::sync ? journalSyncs : 0);
     if (c.refused == Call::replace) {
-        before = c.call == Call::write ? writes : (c.call == Call::sync ? 1 : 0);
+        before += c.call == Call::write ? writes : (c.call == Call::sync ? 1 : 0);
     }
     const int steps = c.call == Call::write ? writes : 1;
     for (int nth = 1; nth <= steps; ++nth) {
@@ -186,11 +197,13 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceFault{"TheSyncAfterNoRename", Call::replace, Call::sync, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Not even the old bytes go back: the new file, whole, is not thrown away.
-TEST_F(InPlaceTest, WhereTheOldBytesCannotGoBackTheNewFileStays) {
+// Not even the old bytes go back: the new file, whole, is not thrown away, and the journal
+// puts the old list back at the next start.
+TEST_F(InPlaceTest, WhereTheOldBytesCannotGoBackTheJournalDoesAtTheNextStart) {
+    const int first = writes + journalWrites;  // the new file's, then the journal's
     os::seam::FailAt(Call::replace, 1, std::make_error_code(std::errc::operation_not_permitted));
-    os::seam::FailAt(Call::write, writes + 2, std::make_error_code(std::errc::no_space_on_device));
-    os::seam::FailAt(Call::write, writes + 3, std::make_error_code(std::errc::io_error));
+    os::seam::FailAt(Call::write, first + 2, std::make_error_code(std::errc::no_space_on_device));
+    os::seam::FailAt(Call::write, first + 3, std::make_error_code(std::errc::io_error));
     try {
         SaveStore(list, file);
         ADD_FAILURE() << "the save went through";
@@ -200,6 +213,16 @@ TEST_F(InPlaceTest, WhereTheOldBytesCannotGoBackTheNewFileStays) {
     const std::vector<fs::path> temps = Temps();
     ASSERT_EQ(temps.size(), 1u);
     EXPECT_TRUE(test::ReadBytes(temps[0]) == newBytes);
+    EXPECT_NE(test::ReadBytes(Store()), kOldBytes);  // torn
+    os::seam::Reset();
+
+    EntryList again;
+    StoreFile againFile;
+    LoadStore(again, againFile);
+    EXPECT_EQ(againFile.Repair(), StartRepair::putBack);
+    EXPECT_EQ(test::ReadBytes(Store()), kOldBytes);
+    EXPECT_EQ(again.GetRowCount(), 2);
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
 }
 
 // The file changed after the exit's questions: nothing is written over it.
@@ -260,11 +283,14 @@ TEST_P(LostTargetTest, AReplaceThatLostTheOldFilePutsTheNewOneInItsPlace) {
     ASSERT_EQ(temps.size(), 1u);
     EXPECT_FALSE(fs::exists(Store()));
     EXPECT_TRUE(test::ReadBytes(temps[0]) == newBytes);
-    os::RemoveStaleTemps(Store().string());  // a start meanwhile leaves it too
-    EXPECT_TRUE(fs::exists(temps[0]));
-    test::WriteBytes(Store(), kOldBytes);
-    os::RemoveStaleTemps(Store().string());  // once the name holds a list again, it goes
-    EXPECT_FALSE(fs::exists(temps[0]));
+    // It was synced before its name said so: the next start puts it in the empty place.
+    EntryList again;
+    StoreFile againFile;
+    LoadStore(again, againFile);
+    EXPECT_EQ(againFile.Repair(), StartRepair::leftoverPutInPlace);
+    EXPECT_EQ(again.GetRowCount(), list.GetRowCount());
+    EXPECT_TRUE(test::ReadBytes(Store()) == newBytes);
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, LostTargetTest,

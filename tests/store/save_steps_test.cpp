@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "store/leftovers.h"
 #include "store/file_error.h"
 #include "store/os_file.h"
 #include "store/os_seam.h"
@@ -216,7 +217,7 @@ TEST_F(SaveStepsTest, AFileReplacedAfterTheQuestionsHoldsTheSaveBack) {
 TEST_F(SaveStepsTest, ANewFileStaysLockedUntilItIsInPlace) {
     os::seam::Reset();
     os::seam::BeforeCall(Call::replace, 1,
-                         [&] { os::RemoveStaleTemps(dir.File(kStoreFileName).string()); });
+                         [&] { SettleLeftovers(dir.File(kStoreFileName).string()); });
     SaveStore(list, file);
     EntryList again;
     StoreFile againFile;

@@ -213,6 +213,11 @@ TEST_P(ForeignFolderTest, AListTheUserMayWriteIsSavedInPlace) {
     ASSERT_EQ(::chmod(store.c_str(), c.listMode), 0);
     const struct stat before = StatOf(store);
     fs::current_path(folder);
+    // The user's own state folder, for a journal that the list's folder does not take.
+    const fs::path state = dir.File("state");
+    fs::create_directory(state);
+    ASSERT_EQ(::chown(state.c_str(), kNobody, kNoGroup), 0);
+    const test::ScopedEnv stateHome("XDG_STATE_HOME", state.string());
 
     std::string why;
     const int result = InChild(true, TrySave, why);

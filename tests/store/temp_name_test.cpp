@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "store/leftovers.h"
 #include "store/os_file.h"
 #include "store/store.h"
 #include "support/temp_dir.h"
@@ -34,14 +35,17 @@ TEST(TempNameTest, AStartRemovesLeftoversOfEveryFormAndNothingElse) {
     const std::string store = kStoreFileName;
     test::WriteBytes(dir.File(store), "a.com\r\nann\r\npa\r\n");
     const std::string temp = os::TempNameFor(store, 42);
-    const std::set<std::string> leftovers = {temp, os::BackupNameOf(temp),
+    const std::set<std::string> leftovers = {temp, os::BackupNameOf(temp), os::WholeNameOf(temp),
+                                             os::BackupNameOf(os::WholeNameOf(temp)),
                                              store + os::kTempMarker + "abcdefghij"};
     const std::set<std::string> kept = {store,
                                         store + os::kSaveMarker + "abcd",
                                         store + os::kSaveMarker + "abcdef",
                                         store + os::kSaveMarker + "ab-de",
                                         store + os::kTempMarker + "abcde",
-                                        "other.txt" + temp.substr(store.size())};
+                                        "other.txt" + temp.substr(store.size()),
+                                        store + ".~lv-journal",
+                                        "sitelist (unfinished save abcde).txt"};
     for (const std::string& name : leftovers) {
         test::WriteBytes(dir.File(name), "a killed save's passwords\r\n");
     }
@@ -50,7 +54,7 @@ TEST(TempNameTest, AStartRemovesLeftoversOfEveryFormAndNothingElse) {
             test::WriteBytes(dir.File(name), "keep me\r\n");
         }
     }
-    os::RemoveStaleTemps(dir.File(store).string());
+    SettleLeftovers(dir.File(store).string());
     EXPECT_EQ(NamesIn(dir.path()), kept);
 }
 

@@ -1,0 +1,275 @@
+#include "store/journal.h"
+
+#include <string_view>
+#include <vector>
+
+#include "store/content_hash.h"
+#include "store/file_error.h"
+#include "store/os_state_folder.h"
+#include "store/refusals.h"
+#include "store/whole_file.h"
+
+namespace lv {
+namespace {
+
+// The journal's layout: this line, the old size and hash, the new size and hash, the length of
+// the list's full path and the path, the old bytes, and last the hash of all before it, which
+// tells a whole journal from one cut short.
+constexpr std::string_view kMagic = "Lockvane rollback journal 1\n";
+// Beside the list; no start's sweep takes it for a leftover temporary file.
+constexpr char kBesideSuffix[] = ".~lv-journal";
+constexpr char kStateSuffix[] = ".journal";
+
+struct Header {
+    std::uint64_t oldSize = 0;
+    std::uint64_t oldHash = 0;
+    std::uint64_t newSize = 0;
+    std::uint64_t newHash = 0;
+    std::string path;
+};
+
+std::uint64_t HashOf(std::string_view bytes) {
+    ContentHash hash;
+    hash.Update(bytes.data(), bytes.size());
+    return hash.Value();
+}
+
+void Put(std::string& out, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) {
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+}
+
+bool Take(std::string_view& in, std::uint64_t& value) {
+    if (in.size() < 8) {
+        return false;
+    }
+    value = 0;
+    for (int i = 0; i < 8; ++i) {
+        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[i])) << (8 * i);
+    }
+    in.remove_prefix(8);
+    return true;
+}
+
+std::string HeaderBytes(const Header& h) {
+    std::string out(kMagic);
+    for (const std::uint64_t value : {h.oldSize, h.oldHash, h.newSize, h.newHash}) {
+        Put(out, value);
+    }
+    Put(out, h.path.size());
+    return out + h.path;
+}
+
+// A whole journal's header and old bytes; false for one that was cut short.
+bool Parse(std::string_view bytes, Header& h, std::string_view& old) {
+    std::uint64_t seal = 0;
+    std::string_view tail = bytes.size() >= 8 ? bytes.substr(bytes.size() - 8) : "";
+    if (!Take(tail, seal) || HashOf(bytes.substr(0, bytes.size() - 8)) != seal ||
+        bytes.substr(0, kMagic.size()) != kMagic) {
+        return false;
+    }
+    std::string_view in = bytes.substr(kMagic.size(), bytes.size() - 8 - kMagic.size());
+    std::uint64_t pathSize = 0;
+    if (!Take(in, h.oldSize) || !Take(in, h.oldHash) || !Take(in, h.newSize) ||
+        !Take(in, h.newHash) || !Take(in, pathSize) || in.size() < pathSize ||
+        in.size() - pathSize != h.oldSize) {
+        return false;
+    }
+    h.path = in.substr(0, pathSize);
+    old = in.substr(pathSize);
+    return HashOf(old) == h.oldHash;
+}
+
+// The list's path in full: on Windows the store's path is the bare name.
+std::string FullPathOf(const std::string& path) {
+    return os::FolderPrefixOf(path).empty() ? os::FullPath(path) : path;
+}
+
+std::string BesidePath(const std::string& path) { return path + kBesideSuffix; }
+
+// In the state folder (a prefix), named after the list's full path.
+std::string StatePath(const std::string& folder, const std::string& path) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::uint64_t hash = HashOf(FullPathOf(path));
+    std::string digits(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4) {
+        digits[static_cast<std::size_t>(i)] = kHex[hash & 0xF];
+    }
+    return folder + os::NameOf(path) + "." + digits + kStateSuffix;
+}
+
+// Where a journal of path may be, beside first.
+std::vector<std::string> Places(const std::string& path) {
+    std::vector<std::string> places{BesidePath(path)};
+    if (const std::string folder = os::StateFolder(); !folder.empty()) {
+        places.push_back(StatePath(folder, path));
+    }
+    return places;
+}
+
+// Writes the journal's bytes to a new file at at, synced with its folder's entry; false, with
+// nothing left there, where that fails.
+bool WriteAt(const std::string& at, os::File& file, const std::string& head,
+             const std::string& before, std::error_code& ec) {
+    ContentHash seal;
+    seal.Update(head.data(), head.size());
+    seal.Update(before.data(), before.size());
+    std::string tail;
+    Put(tail, seal.Value());
+    for (const std::string* part : {&head, &before, static_cast<const std::string*>(&tail)}) {
+        if (!ec) {
+            file.Write(part->data(), part->size(), ec);
+        }
+    }
+    if (!ec) {
+        file.Sync(ec);
+    }
+    std::error_code closed;
+    file.Close(closed);
+    if (!ec) {
+        ec = closed;
+    }
+    if (!ec) {
+        os::SyncFolderOf(at, ec);
+    }
+    if (ec) {
+        os::RemoveFile(at);
+    }
+    return !ec;
+}
+
+// A new journal file beside the list, as private as the list; at is its path.
+os::File CreateBeside(const std::string& path, const os::File& list, std::string& at,
+                      std::error_code& ec) {
+    at = BesidePath(path);
+    os::File file = os::CreateLike(at, &list, ec);
+    if (!ec) {
+        os::KeepAccess(list, file, ec);
+        if (ec) {
+            std::error_code ignored;
+            file.Close(ignored);
+            os::RemoveFile(at);
+        }
+    }
+    return file;
+}
+
+os::File CreateInStateFolder(const std::string& path, std::string& at, std::error_code& ec) {
+    const std::string folder = os::MakeStateFolder(ec);
+    if (ec) {
+        return {};
+    }
+    at = StatePath(folder, path);
+    return os::CreateLike(at, nullptr, ec);
+}
+
+bool IsEither(std::string_view bytes, const Header& h) {
+    const std::uint64_t hash = HashOf(bytes);
+    return (bytes.size() == h.oldSize && hash == h.oldHash) ||
+           (bytes.size() == h.newSize && hash == h.newHash);
+}
+
+// The journal at at, read whole; false where there is none.
+bool ReadJournal(const std::string& at, std::string& bytes, const std::string& shown) {
+    std::error_code ec;
+    os::File file = os::OpenForReading(at, ec);
+    // Not one this user could have written, such as in another user's home.
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::permission_denied ||
+        ec == std::errc::not_a_directory) {
+        return false;
+    }
+    if (ec) {
+        ThrowFileError(FileError::CauseOf(ec), shown, ec);
+    }
+    bytes = ReadWhole(file, shown);
+    return true;
+}
+
+bool Settle(const std::string& path, os::File& list, bool mayWrite, const std::string& shown) {
+    bool putBack = false;
+    const std::vector<std::string> places = Places(path);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        std::string bytes;
+        if (!ReadJournal(places[i], bytes, shown)) {
+            continue;
+        }
+        Header h;
+        std::string_view old;
+        if (!Parse(bytes, h, old)) {
+            os::RemoveFile(places[i]);  // cut short while it was written: the list was untouched
+            continue;
+        }
+        if (i > 0 && h.path != FullPathOf(path)) {
+            continue;  // another list's, whose name gave the same hash
+        }
+        std::error_code ec;
+        list.Seek(0, ec);
+        if (ec) {
+            ThrowFileError(FileError::Cause::generic, shown, ec);
+        }
+        if (!IsEither(ReadWhole(list, shown), h)) {
+            if (!mayWrite || !PutBack(list, old)) {
+                ThrowFileError(
+                    mayWrite ? FileError::Cause::diskFull : FileError::Cause::accessDenied, shown,
+                    std::make_error_code(std::errc::io_error));
+            }
+            putBack = true;
+        }
+        os::RemoveFile(places[i]);
+    }
+    std::error_code ec;
+    list.Seek(0, ec);
+    if (ec) {
+        ThrowFileError(FileError::Cause::generic, shown, ec);
+    }
+    return putBack;
+}
+
+}  // namespace
+
+Journal Journal::Begin(const std::string& path, const os::File& list, const std::string& before,
+                       std::uint64_t newSize, std::uint64_t newHash, const std::string& shown) {
+    const std::string head =
+        HeaderBytes({before.size(), HashOf(before), newSize, newHash, FullPathOf(path)});
+    std::string at;
+    std::error_code ec;
+    os::File file = CreateBeside(path, list, at, ec);
+    if (ec && CreateRefused(ec)) {
+        ec.clear();
+        file = CreateInStateFolder(path, at, ec);
+    }
+    if (ec) {
+        ThrowFileError(FileError::CauseOf(ec), shown, ec);
+    }
+    if (!WriteAt(at, file, head, before, ec)) {
+        ThrowFileError(FileError::Cause::diskFull, shown, ec);
+    }
+    return Journal(at);
+}
+
+void Journal::End() noexcept {
+    if (!m_path.empty()) {
+        os::RemoveFile(m_path);
+        m_path.clear();
+    }
+}
+
+bool JournalMayExist(const std::string& path) {
+    for (const std::string& at : Places(path)) {
+        if (os::StatPath(at).exists) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SettleJournal(const std::string& path, os::File& list, const std::string& shown) {
+    return Settle(path, list, true, shown);
+}
+
+void SettleJournalReadOnly(const std::string& path, os::File& list, const std::string& shown) {
+    Settle(path, list, false, shown);
+}
+
+}  // namespace lv
