@@ -12,8 +12,9 @@ namespace lv::os {
 // so that a save still works in a folder whose path is near the system's limit.
 inline constexpr char kSaveMarker[] = ".~lv";
 // A temporary file is renamed to this and its five letters once it is written and synced: a
-// leftover by such a name is known to hold a whole list.
-inline constexpr char kWholeMarker[] = ".~lv+";
+// leftover by such a name is known to hold a whole list. As long as kSaveMarker, so that a
+// folder with room for the one has room for the other.
+inline constexpr char kWholeMarker[] = ".~lw";
 // Older versions named their temporary files with this and ten letters; killed saves of theirs
 // may have left some.
 inline constexpr char kTempMarker[] = ".~lockvane-save.";

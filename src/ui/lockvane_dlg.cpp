@@ -4,6 +4,7 @@
 #include <ctime>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "platform/app.h"
 #include "platform/platform.h"
@@ -83,6 +84,7 @@ bool CLockvaneDlg::OnInitDialog() {
     UpdateData(false);
     m_urlList.SetRowSource(&m_rows);
     LoadStore(m_entries, m_file);
+    TellStartRepair();
     try {
         MergeConflictCopies();
     } catch (...) {
@@ -93,6 +95,20 @@ bool CLockvaneDlg::OnInitDialog() {
     m_current = 0;
     m_urlList.SetCurSel(0);
     return true;
+}
+
+void CLockvaneDlg::TellStartRepair() {
+    static constexpr std::pair<StartRepair, const char*> kTexts[] = {
+        {StartRepair::putBack, kPutBackAtStart},
+        {StartRepair::leftoverPutInPlace, kLeftoverPutInPlace},
+        {StartRepair::leftoverKept, kLeftoverKept},
+    };
+    for (const auto& [repair, text] : kTexts) {
+        if (repair == m_file.Repair()) {
+            MessageBox(AfxFormatString2(text, StoreFile::Path(), m_file.KeptLeftover()),
+                       kAttention);
+        }
+    }
 }
 
 void CLockvaneDlg::MergeConflictCopies() {

@@ -89,6 +89,8 @@ private:
     bool SaveNeedsQuestion() const;
     enum class SaveOutcome { saved, heldBack, closeUnsaved, keepOpen };
     SaveOutcome Save();
+    // Tells what the load had to mend of a save that was cut short.
+    void TellStartRepair();
     // Offers each conflict copy beside the list for a merge into it.
     void MergeConflictCopies();
     // Removes the copies merged into the list: only once the list that holds their entries is

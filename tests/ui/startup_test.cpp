@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "store/journal.h"
+#include "store/temp_name.h"
 #include "window_fixture.h"
 
 namespace lv::test {
@@ -45,6 +47,59 @@ TEST_F(StartupTest, AnEmptyOrMissingFileGivesAnEmptyListWithNothingSelected) {
     });
     EXPECT_TRUE(std::filesystem::exists(dir.File(kStoreFileName)));
 }
+
+struct Repair {
+    const char* name;
+    void (*arrange)(const TempDir& dir);  // what a save cut short left
+    const char* text;                     // the box, its %1 the list's path, %2 the kept copy
+    Rows rows;
+};
+
+const std::string kOld = "a.com\r\nau\r\nap\r\n";
+
+// A journal of a save of kOld + b.com, which tore the list.
+void TornWithAJournal(const TempDir& dir) {
+    WriteBytes(dir.File(kStoreFileName), kOld);
+    std::error_code ec;
+    os::File list = os::OpenForUpdate(dir.File(kStoreFileName).string(), ec);
+    ASSERT_FALSE(ec);
+    Journal::Begin(dir.File(kStoreFileName).string(), list, kOld, 32, 0x1234, "shown");
+    list.Close(ec);
+    WriteBytes(dir.File(kStoreFileName), "b.com\r\nbu\r\nbp\r\n");  // its first bytes
+}
+
+void NoListButAWholeCopy(const TempDir& dir) {
+    WriteBytes(dir.File(std::string(kStoreFileName) + os::kWholeMarker + "k3y5o"), kOld);
+}
+
+void NoListButACopyCutShort(const TempDir& dir) {
+    WriteBytes(dir.File(std::string(kStoreFileName) + os::kSaveMarker + "k3y5o"), kOld);
+}
+
+class StartRepairTest : public WindowTest, public ::testing::WithParamInterface<Repair> {};
+
+// The start mends what a save cut short left, and says what it did, once, before the window
+// is used.
+TEST_P(StartRepairTest, TheStartSaysWhatItPutRight) {
+    const Repair& c = GetParam();
+    c.arrange(dir);
+    Run([&](FakeHost& w) {
+        EXPECT_EQ(w.rows, c.rows);
+        const std::string kept = dir.File("sitelist (unfinished save k3y5o).txt").string();
+        ASSERT_EQ(fake.boxes.size(), 1u);
+        EXPECT_EQ(fake.boxes[0], (Box{AfxFormatString2(c.text, StoreFile::Path(), kept), kAttention,
+                                      mb::kOk, false}));
+        EXPECT_EQ(fake.boxes[0].ownerTemplate, IDD_LOCKVANE_DIALOG);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, StartRepairTest,
+    ::testing::Values(Repair{"TornListPutBack", TornWithAJournal, kPutBackAtStart, {"a.com"}},
+                      Repair{
+                          "WholeCopyInPlace", NoListButAWholeCopy, kLeftoverPutInPlace, {"a.com"}},
+                      Repair{"CopyKept", NoListButACopyCutShort, kLeftoverKept, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, SelectingARowShowsItsEntryAndDropsWhatWasTyped) {
     WriteStore("a.com note\r\nau\r\nap\r\nb.com\r\nbu\r\nbp\r\n");
