@@ -17,6 +17,8 @@ lv_packages=(
   exfat-fuse exfatprogs ntfs-3g fuse3
   # a real sync conflict: two Syncthing nodes on loopback, driven through their REST interface
   syncthing curl
+  # a signal sent to the Qt program at a chosen system call of its save
+  strace
 )
 
 lv_install_missing() {

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The end of a session for the real program on a real X server: an entry added through the
-# window, then SIGTERM or SIGHUP as a logout, a shutdown or a closed terminal sends them. The
-# program saves the entry and ends with status 0; with a question pending (another program
-# wrote the file since the load) it ends the same way and leaves the file as it was; with a
-# box up it ends too. Arguments: the program. It starts a display of its own.
+# window, then SIGTERM, SIGHUP or SIGINT as a logout, a shutdown, a closed terminal or Ctrl+C in
+# the terminal sends them. The program saves the entry and ends with status 0; with a question
+# pending (another program wrote the file since the load) it ends the same way and leaves the
+# file as it was; with a box up it ends too. Arguments: the program. It starts a display of its
+# own.
 set -euo pipefail
 sitelist=$(realpath "$1")
 here="$(cd "$(dirname "$0")" && pwd)"
 work=$(mktemp -d)
 pid=""
+target=""
 source "$here/../../scripts/xdisplay.sh"
 cleanup() {
+  [ -n "$target" ] && kill -KILL "$target" 2>/dev/null || true  # a tracer's kill leaves it running
   [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
   kill "${lv_x_pids[@]}" 2>/dev/null || true
   rm -rf "$work"
@@ -28,14 +31,21 @@ added=$'a.example\r\nnonamed_user\r\nno_password\r\n'
 
 # Starts the program on a list of one entry and adds a second through the window. The opener
 # that Open URL starts records the address: once it has, the Add before it has been handled.
+# SIGINT as a terminal's foreground program has it: a background job of a script ignores it.
+# Arguments, if any: a tracer the program runs under; $target is then the program's own pid.
 start_and_add() {
   rm -rf "$work/run" && mkdir -p "$work/run/bin"
   cd "$work/run"
   printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s/run/starts"\n' "$work" >bin/xdg-open
   chmod +x bin/xdg-open
   printf '%s' "$old" >sitelist.txt
-  PATH="$work/run/bin:$PATH" "$sitelist" >"$work/log" 2>&1 &
+  PATH="$work/run/bin:$PATH" env --default-signal=INT "$@" "$sitelist" >"$work/log" 2>&1 &
   pid=$!
+  target=$pid
+  if [ $# -gt 0 ]; then
+    wait_for pgrep -P "$pid" -x sitelist || fail "the program did not start under $1"
+    target=$(pgrep -P "$pid" -x sitelist)
+  fi
   wait_for has_window "$main_window" || fail "the main window did not show"
   xdotool windowactivate --sync "$(window_named "$main_window")"
   xdotool type --delay 5 a.example   # the URL field has the focus, its hint selected
@@ -45,11 +55,11 @@ start_and_add() {
 
 # Sends the signal and waits for the program to end; its status must be 0.
 end_with() {
-  kill "-$1" "$pid"
+  kill "-$1" "$target"
   wait_for sh -c "! kill -0 $pid" || fail "SIG$1 did not end the program"
   local status=0
   wait "$pid" || status=$?
-  pid=""
+  pid="" target=""
   [ "$status" = 0 ] || fail "SIG$1: exit status $status"
 }
 
@@ -57,7 +67,7 @@ expect_file() {
   printf '%s' "$1" | cmp -s - sitelist.txt || fail "$2: the file holds $(od -c sitelist.txt | head -5)"
 }
 
-for signal in TERM HUP; do
+for signal in TERM HUP INT; do
   start_and_add
   end_with "$signal"
   expect_file "$added$old" "SIG$signal"
@@ -69,6 +79,20 @@ for signal in TERM HUP; do
   expect_file "$other" "SIG$signal with a question pending"
   echo "SIG$signal with a question pending: the file was left as it was"
 done
+
+# Ctrl+C again while the save runs: strace sends SIGINT as the main thread enters its first
+# fsync, the save's of its new copy, before the rename puts that copy in the list's place.
+# The save goes on to its end, and so does the program.
+start_and_add strace -o "$work/strace" -e trace=fsync,rename,renameat,renameat2 -e signal=INT \
+  -e inject=fsync:signal=INT:when=1
+end_with INT
+at_save='^fsync([0-9]*) = 0 --- SIGINT {si_signo=SIGINT, si_code=SI_KERNEL} --- '
+at_save+='rename(.*/sitelist\.txt") = 0'
+trace=$(grep -v SI_USER "$work/strace" | sed -n 1,3p | tr -s ' \n' ' ')
+grep -q "$at_save" <<<"$trace" ||
+  fail "the second SIGINT did not come before the save's rename: $(cat "$work/strace")"
+expect_file "$added$old" "SIGINT again during the save"
+echo "SIGINT again during the save: the entry was saved and the program ended with status 0"
 
 # A box up (F1's help) when the session ends: it does not keep the program from ending.
 start_and_add

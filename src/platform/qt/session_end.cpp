@@ -14,9 +14,11 @@
 namespace lv::qt {
 namespace {
 
-int g_signalPipe = -1;
+// The handler may run between any two instructions of the thread it interrupts.
+volatile std::sig_atomic_t g_signalPipe = -1;
 
-// Async-signal-safe: one write to a non-blocking pipe, and errno as it was.
+// Async-signal-safe: one write to a non-blocking pipe, and errno as it was. A save under way,
+// even the session end's own, goes on to its end: the loop reads the byte only after it.
 void OnTerminationSignal(int) {
     const int saved = errno;
     const char byte = 1;
@@ -40,8 +42,9 @@ SessionEnd::SessionEnd() {
         m_notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
         m_notifier->setObjectName(QStringLiteral("sessionEndSignals"));
         connect(m_notifier, &QSocketNotifier::activated, this, &SessionEnd::OnSignal);
-        Catch(SIGTERM, m_oldTerm);
-        Catch(SIGHUP, m_oldHup);
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            Catch(kSignals[i], m_oldActions[i]);
+        }
     }
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &SessionEnd::OnCommitData);
 }
@@ -50,8 +53,9 @@ SessionEnd::~SessionEnd() {
     if (m_pipe[0] < 0) {
         return;
     }
-    ::sigaction(SIGTERM, &m_oldTerm, nullptr);
-    ::sigaction(SIGHUP, &m_oldHup, nullptr);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        ::sigaction(kSignals[i], &m_oldActions[i], nullptr);
+    }
     g_signalPipe = -1;
     delete m_notifier;
     ::close(m_pipe[0]);
