@@ -188,6 +188,7 @@ bool ReadJournal(const std::string& at, std::string& bytes, const std::string& s
 
 bool Settle(const std::string& path, os::File& list, bool mayWrite, const std::string& shown) {
     bool putBack = false;
+    bool read = false;  // the list was read: back to its start at the end
     const std::vector<std::string> places = Places(path);
     for (std::size_t i = 0; i < places.size(); ++i) {
         std::string bytes;
@@ -208,6 +209,7 @@ bool Settle(const std::string& path, os::File& list, bool mayWrite, const std::s
         if (ec) {
             ThrowFileError(FileError::Cause::generic, shown, ec);
         }
+        read = true;
         if (!IsEither(ReadWhole(list, shown), h)) {
             if (!mayWrite || !PutBack(list, old)) {
                 ThrowFileError(
@@ -219,7 +221,9 @@ bool Settle(const std::string& path, os::File& list, bool mayWrite, const std::s
         os::RemoveFile(places[i]);
     }
     std::error_code ec;
-    list.Seek(0, ec);
+    if (read) {
+        list.Seek(0, ec);
+    }
     if (ec) {
         ThrowFileError(FileError::Cause::generic, shown, ec);
     }

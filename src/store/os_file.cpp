@@ -51,6 +51,12 @@ void File::Write(const char* data, std::size_t size, std::error_code& ec) {
     }
 }
 
+void File::Seek(std::uint64_t offset, std::error_code& ec) {
+    if (!seam::Fails(Call::seek, ec)) {
+        native::Seek(m_handle, offset, ec);
+    }
+}
+
 void File::Truncate(std::uint64_t size, std::error_code& ec) {
     if (!seam::Fails(Call::truncate, ec)) {
         native::Truncate(m_handle, size, ec);
@@ -61,6 +67,11 @@ void File::Sync(std::error_code& ec) {
     if (!seam::Fails(Call::sync, ec)) {
         native::Sync(m_handle, ec);
     }
+}
+
+FileStat File::Stat() const {
+    std::error_code ignored;
+    return seam::Fails(Call::stat, ignored) ? FileStat{} : native::Stat(m_handle);
 }
 
 void File::Close(std::error_code& ec) {
@@ -75,6 +86,10 @@ void File::Close(std::error_code& ec) {
     m_handle = kNone;
 }
 
+std::string ResolveStore(const std::string& name, std::error_code& ec) {
+    return seam::Fails(Call::resolve, ec) ? std::string() : native::ResolveStore(name, ec);
+}
+
 File OpenForReading(const std::string& path, std::error_code& ec) {
     return seam::Fails(Call::open, ec) ? File() : native::OpenExisting(path, false, ec);
 }
@@ -85,6 +100,11 @@ File OpenForUpdate(const std::string& path, std::error_code& ec) {
 
 File CreateNew(const std::string& path, std::error_code& ec) {
     return seam::Fails(Call::create, ec) ? File() : native::CreateNew(path, ec);
+}
+
+bool MayWrite(const std::string& path) {
+    std::error_code ignored;
+    return !seam::Fails(Call::mayWrite, ignored) && native::MayWrite(path);
 }
 
 File CreateTempBeside(const std::string& path, const File* old, std::string& tempPath,
@@ -132,6 +152,11 @@ void MarkWhole(const std::string& tempPath, const std::string& wholePath, std::e
 
 bool HeldBySave(const std::string& path) { return native::HeldBySave(path); }
 
+File KeepLockOf(const File& file) noexcept {
+    std::error_code ignored;
+    return seam::Fails(Call::keepLock, ignored) ? File() : native::KeepLockOf(file);
+}
+
 void KeepAccess(const File& old, File& temp, std::error_code& ec) {
     if (!seam::Fails(Call::keepAccess, ec)) {
         native::KeepAccess(old, temp, ec);
@@ -158,6 +183,23 @@ void SyncFolderOf(const std::string& path, std::error_code& ec) {
     if (!seam::Fails(Call::dirSync, ec)) {
         native::SyncFolderOf(path, ec);
     }
+}
+
+void RemoveFile(const std::string& path) noexcept {
+    std::error_code ignored;
+    if (!seam::Fails(Call::remove, ignored)) {
+        native::RemoveFile(path);
+    }
+}
+
+FileStat StatPath(const std::string& path) {
+    std::error_code ignored;
+    return seam::Fails(Call::statPath, ignored) ? FileStat{} : native::StatPath(path);
+}
+
+std::string FullPath(const std::string& name) {
+    std::error_code ignored;
+    return seam::Fails(Call::fullPath, ignored) ? name : native::FullPath(name);
 }
 
 }  // namespace lv::os

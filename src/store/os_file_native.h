@@ -18,13 +18,19 @@ namespace native {
 
 std::size_t Read(std::intptr_t handle, char* buffer, std::size_t size, std::error_code& ec);
 void Write(std::intptr_t handle, const char* data, std::size_t size, std::error_code& ec);
+void Seek(std::intptr_t handle, std::uint64_t offset, std::error_code& ec);
 void Truncate(std::intptr_t handle, std::uint64_t size, std::error_code& ec);
 void Sync(std::intptr_t handle, std::error_code& ec);
 // The handle is gone afterwards, whatever comes back.
 std::error_code Close(std::intptr_t handle);
+// FileStat{} where the system cannot tell.
+FileStat Stat(std::intptr_t handle);
+
+std::string ResolveStore(const std::string& name, std::error_code& ec);
 
 File OpenExisting(const std::string& path, bool forUpdate, std::error_code& ec);
 File CreateNew(const std::string& path, std::error_code& ec);
+bool MayWrite(const std::string& path);
 
 // Random enough for the letters of a temporary name.
 std::uint64_t Seed();
@@ -33,6 +39,7 @@ using TempMaker = std::function<File(const std::string& name, bool& taken, std::
 TempMaker TempMakerFor(const File* old);
 // What an error injected into the temporary file's create stands for.
 std::error_code InjectedCreateFailure(const std::string& path, std::error_code injected);
+File KeepLockOf(const File& file);
 
 void KeepAccess(const File& old, File& temp, std::error_code& ec);
 // Whether an error injected into the replace stands for the replace's own failure, which
@@ -45,6 +52,11 @@ void SyncFolderOf(const std::string& path, std::error_code& ec);
 void MarkWhole(const std::string& tempPath, const std::string& wholePath, std::error_code& ec);
 // Its lock attempts pass the seam as Call::lock.
 bool HeldBySave(const std::string& path);
+
+void RemoveFile(const std::string& path);
+FileStat StatPath(const std::string& path);
+// name as given where the current folder cannot be told.
+std::string FullPath(const std::string& name);
 
 }  // namespace native
 }  // namespace lv::os

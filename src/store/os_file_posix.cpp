@@ -146,8 +146,8 @@ void native::Write(std::intptr_t handle, const char* data, std::size_t size, std
     }
 }
 
-void File::Seek(std::uint64_t offset, std::error_code& ec) {
-    if (::lseek(static_cast<int>(m_handle), static_cast<off_t>(offset), SEEK_SET) < 0) {
+void native::Seek(std::intptr_t handle, std::uint64_t offset, std::error_code& ec) {
+    if (::lseek(static_cast<int>(handle), static_cast<off_t>(offset), SEEK_SET) < 0) {
         ec = LastError();
     }
 }
@@ -177,9 +177,9 @@ void File::StartWriteBack(std::uint64_t offset, std::uint64_t size) noexcept {
 #endif
 }
 
-FileStat File::Stat() const {
+FileStat native::Stat(std::intptr_t handle) {
     struct stat st {};
-    return ::fstat(static_cast<int>(m_handle), &st) == 0 ? StatOf(st) : FileStat{};
+    return ::fstat(static_cast<int>(handle), &st) == 0 ? StatOf(st) : FileStat{};
 }
 
 // After EINTR the descriptor is gone all the same.
@@ -188,7 +188,7 @@ std::error_code native::Close(std::intptr_t handle) {
                                                                     : std::error_code();
 }
 
-std::string ResolveStore(const std::string& name, std::error_code& ec) {
+std::string native::ResolveStore(const std::string& name, std::error_code& ec) {
     std::string real = RealPath(name, ec);
     if (!ec || ec != std::errc::no_such_file_or_directory) {
         return real;
@@ -252,7 +252,7 @@ File native::CreateNew(const std::string& path, std::error_code& ec) {
     return file;
 }
 
-bool MayWrite(const std::string& path) {
+bool native::MayWrite(const std::string& path) {
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) {
         return true;
     }
@@ -296,7 +296,7 @@ std::error_code native::InjectedCreateFailure(const std::string&, std::error_cod
     return injected;
 }
 
-File KeepLockOf(const File& file) noexcept {
+File native::KeepLockOf(const File& file) {
     return File(::fcntl(Fd(file), F_DUPFD_CLOEXEC, 0));  // shares the lock; -1 is no handle
 }
 
@@ -410,14 +410,14 @@ bool native::HeldBySave(const std::string& path) {
            named.st_dev != held.st_dev;
 }
 
-void RemoveFile(const std::string& path) noexcept { ::unlink(path.c_str()); }
+void native::RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
 
-FileStat StatPath(const std::string& path) {
+FileStat native::StatPath(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? StatOf(st) : FileStat{};
 }
 
-std::string FullPath(const std::string& name) {
+std::string native::FullPath(const std::string& name) {
     std::vector<char> buffer(PATH_MAX);
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
         if (errno != ERANGE) {

@@ -71,7 +71,7 @@ std::string WithFolder(const std::string& name) {
 // goes there, or else the old one back from backup. Reports what the user is to hear of.
 std::error_code AfterFailedReplace(const std::string& source, const std::string& target,
                                    const std::string& backup, DWORD error) {
-    if (StatPath(target).exists) {
+    if (native::StatPath(target).exists) {
         return FromWin32(error);  // both as they were: the old list stands
     }
     if (MoveFileExA(source.c_str(), target.c_str(),
@@ -79,7 +79,7 @@ std::error_code AfterFailedReplace(const std::string& source, const std::string&
         return {};
     }
     const std::error_code moved = LastError();
-    if (StatPath(backup).exists) {
+    if (native::StatPath(backup).exists) {
         MoveFileExA(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
     }
     return moved;
@@ -136,16 +136,16 @@ void native::Sync(std::intptr_t handle, std::error_code& ec) {
 
 void File::StartWriteBack(std::uint64_t, std::uint64_t) noexcept {}
 
-FileStat File::Stat() const {
+FileStat native::Stat(std::intptr_t handle) {
     BY_HANDLE_FILE_INFORMATION info{};
-    return GetFileInformationByHandle(H(m_handle), &info) ? StatOf(info) : FileStat{};
+    return GetFileInformationByHandle(H(handle), &info) ? StatOf(info) : FileStat{};
 }
 
 std::error_code native::Close(std::intptr_t handle) {
     return CloseHandle(H(handle)) ? std::error_code() : LastError();
 }
 
-std::string ResolveStore(const std::string& name, std::error_code&) { return name; }
+std::string native::ResolveStore(const std::string& name, std::error_code&) { return name; }
 
 namespace {
 
@@ -177,7 +177,7 @@ File native::CreateNew(const std::string& path, std::error_code& ec) {
     return File(reinterpret_cast<std::intptr_t>(h));
 }
 
-bool MayWrite(const std::string& path) {
+bool native::MayWrite(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
 }
@@ -244,7 +244,7 @@ std::error_code native::InjectedCreateFailure(const std::string& path, std::erro
 }
 
 // ReplaceFileA must open the new file itself: nothing may hold it.
-File KeepLockOf(const File&) noexcept { return {}; }
+File native::KeepLockOf(const File&) { return {}; }
 
 // ReplaceFileA carries the old file's security and streams over; Wine's drops the hidden and
 // system marks, so the new file gets the old one's attributes first.
@@ -291,7 +291,7 @@ void native::Replace(const std::string& source, const std::string& target, bool 
     if (error != ERROR_SUCCESS) {
         ec = AfterFailedReplace(source, target, backup, error);
     }
-    if (StatPath(target).exists) {
+    if (native::StatPath(target).exists) {
         DeleteFileA(backup.c_str());
     }
 }
@@ -321,9 +321,9 @@ bool native::HeldBySave(const std::string& path) {
     return false;
 }
 
-void RemoveFile(const std::string& path) noexcept { DeleteFileA(path.c_str()); }
+void native::RemoveFile(const std::string& path) { DeleteFileA(path.c_str()); }
 
-FileStat StatPath(const std::string& path) {
+FileStat native::StatPath(const std::string& path) {
     // No access asked: this works while another program holds the file.
     HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -347,7 +347,7 @@ FileStat StatPath(const std::string& path) {
     return StatOf(info);
 }
 
-std::string FullPath(const std::string& name) {
+std::string native::FullPath(const std::string& name) {
     std::vector<char> buffer(MAX_PATH);
     for (;;) {
         const DWORD n = GetFullPathNameA(name.c_str(), static_cast<DWORD>(buffer.size()),
@@ -362,9 +362,7 @@ std::string FullPath(const std::string& name) {
     }
 }
 
-namespace {
-
-void SeekTo(std::intptr_t handle, std::uint64_t offset, std::error_code& ec) {
+void native::Seek(std::intptr_t handle, std::uint64_t offset, std::error_code& ec) {
     LARGE_INTEGER to{};
     to.QuadPart = static_cast<LONGLONG>(offset);
     if (!SetFilePointerEx(H(handle), to, nullptr, FILE_BEGIN)) {
@@ -372,12 +370,8 @@ void SeekTo(std::intptr_t handle, std::uint64_t offset, std::error_code& ec) {
     }
 }
 
-}  // namespace
-
-void File::Seek(std::uint64_t offset, std::error_code& ec) { SeekTo(m_handle, offset, ec); }
-
 void native::Truncate(std::intptr_t handle, std::uint64_t size, std::error_code& ec) {
-    SeekTo(handle, size, ec);
+    native::Seek(handle, size, ec);
     if (!ec && !SetEndOfFile(H(handle))) {
         ec = LastError();
     }

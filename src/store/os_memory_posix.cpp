@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "store/os_seam.h"
+
 namespace lv::os {
 namespace {
 
@@ -24,7 +26,9 @@ std::uintptr_t RoundUp(std::uintptr_t value, std::uintptr_t unit) {
 
 char* MapPages(std::size_t size) noexcept {
     const std::uintptr_t rounded = RoundUp(size, PageSize());
-    if (size == 0 || rounded < size || rounded + kLargePage < rounded) {
+    std::error_code ignored;
+    if (size == 0 || rounded < size || rounded + kLargePage < rounded ||
+        seam::Fails(seam::Call::map, ignored)) {
         return nullptr;
     }
     // Mapped with room to spare, then cut to the aligned part.

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "store/os_seam.h"
+
 namespace lv::os {
 namespace {
 
@@ -20,7 +22,8 @@ std::uintptr_t PageSize() {
 
 // Large pages need a privilege that the program does not ask for: these are small pages.
 char* MapPages(std::size_t size) noexcept {
-    if (size == 0) {
+    std::error_code ignored;
+    if (size == 0 || seam::Fails(seam::Call::map, ignored)) {
         return nullptr;
     }
     return static_cast<char*>(

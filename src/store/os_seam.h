@@ -21,6 +21,16 @@ enum class Call {
     dirSync,      // the folder's new entry to the disk
     truncate,     // the file cut to its new length
     list,         // the names in a folder
+    seek,         // to an offset in an open file
+    stat,         // what an open file is: size, time, identity
+    statPath,     // what a name holds, if anything
+    mayWrite,     // whether this user may write the file; a failure answers no
+    remove,       // a file's name taken away
+    fullPath,     // a name made a full path from the current folder
+    keepLock,     // a second handle that keeps the new file's lock
+    resolve,      // where the store file's name really leads
+    volume,       // whether the place is mounted read-only; a failure answers no
+    map,          // pages of memory; a failure gives none
     stateFolder,  // the user's state folder, made where missing
     markWhole,    // the synced temporary file renamed to say that it holds a whole list
     count

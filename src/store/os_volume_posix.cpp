@@ -2,9 +2,15 @@
 
 #include <sys/statvfs.h>
 
+#include "store/os_seam.h"
+
 namespace lv::os {
 
 bool OnReadOnlyVolume(const std::string& path) {
+    std::error_code ignored;
+    if (seam::Fails(seam::Call::volume, ignored)) {
+        return false;
+    }
     struct statvfs fs {};
     if (::statvfs(path.c_str(), &fs) != 0) {
         // No file yet: its folder's file system is the one the save writes to.

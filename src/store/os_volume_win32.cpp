@@ -2,13 +2,18 @@
 
 #include <vector>
 
-#include "store/os_file.h"
 #include "common/windows_api.h"
+#include "store/os_file_native.h"
+#include "store/os_seam.h"
 
 namespace lv::os {
 
 bool OnReadOnlyVolume(const std::string& path) {
-    const std::string full = FullPath(path);
+    std::error_code ignored;
+    if (seam::Fails(seam::Call::volume, ignored)) {
+        return false;
+    }
+    const std::string full = native::FullPath(path);
     std::vector<char> root(full.size() + 2);
     if (!GetVolumePathNameA(full.c_str(), root.data(), static_cast<DWORD>(root.size()))) {
         return false;
