@@ -15,6 +15,8 @@ lv_packages=(
   weston qt6-wayland
   # the store's tests on real exFAT and NTFS partitions, through FUSE on a loop device
   exfat-fuse exfatprogs ntfs-3g fuse3
+  # the crash sweeps: a save killed at each system call, and cut off on ext4 as by a power failure
+  strace e2fsprogs mount
   # a real sync conflict: two Syncthing nodes on loopback, driven through their REST interface
   syncthing curl
   # a signal sent to the Qt program at a chosen system call of its save
