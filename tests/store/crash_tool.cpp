@@ -190,8 +190,20 @@ int Save(const SaveOptions& options) {
     return 0;
 }
 
-// What this start did about a save that was interrupted; the store does not tell yet.
-std::string RecoveryOf(const StoreFile&) { return "none"; }
+// What this start did about a save that was interrupted, as one word.
+std::string RecoveryOf(const StoreFile& file) {
+    switch (file.Repair()) {
+        case StartRepair::putBack:
+            return "putBack";
+        case StartRepair::leftoverPutInPlace:
+            return "leftoverPutInPlace";
+        case StartRepair::leftoverKept:
+            return "leftoverKept";
+        case StartRepair::none:
+            break;
+    }
+    return "none";
+}
 
 int Load() {
     EntryList list;
