@@ -1,6 +1,7 @@
 #include "store/os_seam.h"
 
 #include <array>
+#include <iterator>
 
 namespace lv::os::seam {
 namespace {
@@ -23,7 +24,15 @@ State& Get() {
     return state;
 }
 
+constexpr const char* kNames[] = {
+    "open",    "lock",     "read",     "create",  "write",  "sync", "close",       "keepAccess",
+    "replace", "dirSync",  "truncate", "list",    "seek",   "stat", "statPath",    "mayWrite",
+    "remove",  "fullPath", "keepLock", "resolve", "volume", "map",  "stateFolder", "markWhole"};
+static_assert(std::size(kNames) == static_cast<std::size_t>(Call::count));
+
 }  // namespace
+
+const char* NameOf(Call call) { return kNames[static_cast<std::size_t>(call)]; }
 
 void FailAt(Call call, int nth, std::error_code ec) {
     State& s = Get();

@@ -36,6 +36,9 @@ enum class Call {
     count
 };
 
+// The call's name as the enum spells it, for a test's report.
+const char* NameOf(Call call);
+
 // The n-th use (from 1) of call fails with ec; an action runs before the n-th use instead when
 // given. Both hold until Reset.
 void FailAt(Call call, int nth, std::error_code ec);

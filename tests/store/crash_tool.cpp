@@ -37,15 +37,9 @@ constexpr int kUsage = 2;
 constexpr int kFileError = 3;
 constexpr int kHeldBack = 4;
 
-// The seam's calls by the names that --kill-at takes and --list-calls prints.
-constexpr const char* kCallNames[] = {"open",    "lock",    "read",     "create",
-                                      "write",   "sync",    "close",    "keepAccess",
-                                      "replace", "dirSync", "truncate", "list"};
-static_assert(std::size(kCallNames) == static_cast<std::size_t>(Call::count));
-
 bool CallNamed(std::string_view name, Call& call) {
-    for (std::size_t i = 0; i < std::size(kCallNames); ++i) {
-        if (name == kCallNames[i]) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(Call::count); ++i) {
+        if (name == os::seam::NameOf(static_cast<Call>(i))) {
             call = static_cast<Call>(i);
             return true;
         }
@@ -154,7 +148,7 @@ void ListCalls() {
     int uses[static_cast<std::size_t>(Call::count)] = {};
     for (Call call : os::seam::Calls()) {
         const auto i = static_cast<std::size_t>(call);
-        std::printf("%s %d\n", kCallNames[i], ++uses[i]);
+        std::printf("%s %d\n", os::seam::NameOf(call), ++uses[i]);
     }
 }
 
