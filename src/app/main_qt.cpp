@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
 
     lv::qt::QtPlatform platform(lv::kQtIcons, lv::kQtOpeners);
     lv::SetPlatform(&platform);
-    const lv::qt::SessionEnd sessionEnd;  // a logout, SIGTERM or SIGHUP: saved where it may be
+    const lv::qt::SessionEnd
+        sessionEnd;  // a logout, SIGTERM, SIGHUP or Ctrl+C: saved where it may be
     const int status = lv::AfxWinMain();
     lv::SetPlatform(nullptr);
     return status;
