@@ -16,4 +16,9 @@ std::string MakeStateFolder(std::error_code& ec);
 // it in.
 std::string StateFolder();
 
+namespace native {
+// Each half's: makes folder (a prefix) where missing, and checks that it is this user's own.
+void MakeOwnFolder(const std::string& folder, std::error_code& ec);
+}  // namespace native
+
 }  // namespace lv::os

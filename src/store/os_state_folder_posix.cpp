@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "store/os_seam.h"
-
 namespace lv::os {
 namespace {
 
@@ -44,15 +42,7 @@ std::string StateFolder() {
     return base + "/lockvane/";
 }
 
-std::string MakeStateFolder(std::error_code& ec) {
-    if (seam::Fails(seam::Call::stateFolder, ec)) {
-        return {};
-    }
-    const std::string folder = StateFolder();
-    if (folder.empty()) {
-        ec = std::make_error_code(std::errc::no_such_file_or_directory);
-        return {};
-    }
+void native::MakeOwnFolder(const std::string& folder, std::error_code& ec) {
     const std::string dir = folder.substr(0, folder.size() - 1);  // a link is no folder here
     MakeFolders(dir, ec);
     struct stat st {};
@@ -63,7 +53,6 @@ std::string MakeStateFolder(std::error_code& ec) {
     if (!ec && (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)) {
         ec = std::make_error_code(std::errc::permission_denied);
     }
-    return ec ? std::string() : folder;
 }
 
 }  // namespace lv::os

@@ -1,7 +1,6 @@
 #include "store/os_state_folder.h"
 
 #include "common/windows_api.h"
-#include "store/os_seam.h"
 
 #include <vector>
 
@@ -37,27 +36,17 @@ std::string StateFolder() {
     return base + "\\Lockvane\\";
 }
 
-std::string MakeStateFolder(std::error_code& ec) {
-    if (seam::Fails(seam::Call::stateFolder, ec)) {
-        return {};
-    }
-    const std::string folder = StateFolder();
-    if (folder.empty()) {
-        ec = std::make_error_code(std::errc::no_such_file_or_directory);
-        return {};
-    }
+void native::MakeOwnFolder(const std::string& folder, std::error_code& ec) {
     // The profile's folder is the user's own: a folder made in it takes its access list.
     if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
         ec = std::make_error_code(std::errc::permission_denied);
-        return {};
+        return;
     }
     const DWORD attributes = GetFileAttributesA(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         ec = std::make_error_code(std::errc::permission_denied);
-        return {};
     }
-    return folder;
 }
 
 }  // namespace lv::os
