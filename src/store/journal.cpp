@@ -239,7 +239,8 @@ Journal Journal::Begin(const std::string& path, const os::File& list, const std:
     std::string at;
     std::error_code ec;
     os::File file = CreateBeside(path, list, at, ec);
-    if (ec && CreateRefused(ec)) {
+    // One that could not be removed (another user's, in a shared folder) is left alone too.
+    if (ec && (CreateRefused(ec) || ec == std::errc::file_exists)) {
         ec.clear();
         file = CreateInStateFolder(path, at, ec);
     }

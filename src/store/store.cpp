@@ -131,7 +131,14 @@ public:
     // refuses that, it keeps its name.
     void MarkWhole(std::error_code& ec) {
         const std::string whole = os::WholeNameOf(m_path);
-        os::MarkWhole(m_path, whole, ec);
+        for (int retry = 0;; ++retry) {
+            ec.clear();
+            os::MarkWhole(m_path, whole, ec);
+            if (!HeldElsewhere(ec) || retry == kHolderRetries) {
+                break;
+            }
+            std::this_thread::sleep_for(kHolderPause);
+        }
         if (!ec) {
             m_path = whole;
         }
