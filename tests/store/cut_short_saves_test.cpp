@@ -21,6 +21,10 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include "support/access_list.h"
+#include "support/in_child.h"
 #endif
 
 namespace lv {
@@ -129,6 +133,54 @@ TEST_F(CutShortTest, ATornListIsPutBackFromTheJournalBesideIt) {
     EntryList third;
     EXPECT_EQ(Start(third), StartRepair::none);  // said once
 }
+
+#ifndef _WIN32
+// The journal holds every password of the list: no one may read it who may not read the list.
+TEST_F(CutShortTest, TheJournalBesideTheListIsAsPrivateAsTheList) {
+    constexpr std::uint32_t kUndefined = 0xFFFFFFFF;
+    // Owner rw, nobody r, owning group none, mask r, others none.
+    const std::string acl = test::AccessList({{0x01, 6, kUndefined},
+                                              {0x02, 4, test::kNobody},
+                                              {0x04, 0, kUndefined},
+                                              {0x10, 4, kUndefined},
+                                              {0x20, 0, kUndefined}});
+    struct Rights {
+        const char* name;
+        mode_t mode;
+        bool withAcl;
+    };
+    for (const Rights r : {Rights{"OwnerOnly", 0600, false}, Rights{"GroupReads", 0640, false},
+                           Rights{"AccessList", 0640, true}}) {
+        SCOPED_TRACE(r.name);
+        test::WriteBytes(Store(), kOldBytes);
+        ASSERT_EQ(::chmod(Store().c_str(), r.mode), 0);
+        if (r.withAcl && ::setxattr(Store().c_str(), "system.posix_acl_access", acl.data(),
+                                    acl.size(), 0) != 0) {
+            GTEST_SKIP() << "no access lists here";
+        }
+        file.AcceptDiskState();
+        os::seam::Reset();
+        os::seam::FailAt(Call::create, 1, kDenied);
+        struct stat journal {};
+        std::string journalAcl(64, '\0');
+        ssize_t aclSize = -1;
+        os::seam::BeforeCall(Call::write, 4, [&] {  // the list's first write
+            ASSERT_EQ(::stat(dir.File(kJournal).c_str(), &journal), 0);
+            aclSize = ::getxattr(dir.File(kJournal).c_str(), "system.posix_acl_access",
+                                 journalAcl.data(), journalAcl.size());
+        });
+        SaveStore(list, file);
+        EXPECT_EQ(journal.st_mode & 0777, r.mode);
+        EXPECT_EQ(journal.st_uid, ::geteuid());
+        if (r.withAcl) {
+            ASSERT_GT(aclSize, 0);
+            EXPECT_EQ(journalAcl.substr(0, static_cast<std::size_t>(aclSize)), acl);
+        } else {
+            EXPECT_LT(aclSize, 0);
+        }
+    }
+}
+#endif
 
 // The folder takes no new file at all: the journal waits in the user's state folder.
 TEST_F(CutShortTest, WhereTheFolderTakesNoFileTheJournalIsInTheStateFolder) {
