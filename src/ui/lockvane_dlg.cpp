@@ -17,6 +17,13 @@
 #include "ui/texts.h"
 
 namespace lv {
+namespace {
+
+// Saves held back in a row before the exit gives up: another program that writes the file
+// before every save's check would otherwise keep the exit going round for ever.
+constexpr int kHeldBackSaves = 3;
+
+}  // namespace
 
 struct LockvaneDlgMap {
     using D = CLockvaneDlg;
@@ -523,6 +530,7 @@ void CLockvaneDlg::OnExit() {
         }
         return;
     }
+    int heldBack = 0;
     for (bool again = false;; again = true) {
         // Another copy saved: its list takes this window's changes, as often as it saves again.
         while (m_file.ChangedOnDisk()) {
@@ -558,7 +566,15 @@ void CLockvaneDlg::OnExit() {
         }
         switch (Save()) {
             case SaveOutcome::heldBack:
-                continue;  // another copy saved after the questions: merge or ask once more
+                if (++heldBack < kHeldBackSaves) {
+                    continue;  // another copy saved after the questions: merge or ask once more
+                }
+                if (MessageBox(AfxFormatString1(kAskKeepsChanging, StoreFile::Path()), kAttention,
+                               mb::kYesNo) == kIdYes &&
+                    !m_sessionEnded) {
+                    CDialog::OnCancel();
+                }
+                return;
             case SaveOutcome::keepOpen:
                 return;
             case SaveOutcome::saved:

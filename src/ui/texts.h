@@ -124,6 +124,11 @@ inline constexpr char kCopyNotMerged[] =
     "all of it: it is saved as Unicode (UTF-16), or holds a NUL character, records after an "
     "empty line or an end-of-file mark, or two accounts for one address. It is not merged and "
     "stays as it is.";
+inline constexpr char kAskKeepsChanging[] =
+    "%1 keeps changing while the list is being saved, perhaps because another program is writing "
+    "to it, so the changes made to the list cannot be saved now.\n\nYes: close without saving; "
+    "the changes are lost and the file stays as the other program leaves it.\nNo: go back to the "
+    "window.";
 inline constexpr char kAskCloseUnsaved[] =
     "The list could not be saved again. Close the program without saving? The changes made "
     "since the last save are lost.";
