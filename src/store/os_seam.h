@@ -21,6 +21,7 @@ enum class Call {
     dirSync,     // the folder's new entry to the disk
     truncate,    // the file cut to its new length
     list,        // the names in a folder
+    mayReplace,  // the look at whether a new file may take the list's place
     count
 };
 

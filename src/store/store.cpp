@@ -8,6 +8,7 @@
 
 #include "store/file_error.h"
 #include "store/file_stamp.h"
+#include "store/os_may_replace.h"
 #include "store/os_volume.h"
 #include "store/text_file.h"
 
@@ -271,6 +272,12 @@ bool StoreFile::HasOtherNames() const {
     std::error_code ec;
     const std::string path = Resolve(ec);
     return !ec && os::StatPath(path).links > 1;
+}
+
+bool StoreFile::SavesInPlace() const {
+    std::error_code ec;
+    const std::string path = Resolve(ec);
+    return !ec && os::StatPath(path).exists && !os::MayReplace(path);
 }
 
 bool StoreFile::OnReadOnlyVolume() const {

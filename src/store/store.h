@@ -84,8 +84,11 @@ public:
     // The file is no longer what the last load or save left: another program wrote it. Its
     // bytes decide where its size does not; a file held elsewhere is left to the save to meet.
     bool ChangedOnDisk() const;
-    // The file has more names than this one, which a save would part from it.
+    // The file has more names than this one: a save by a new file parts them from it.
     bool HasOtherNames() const;
+    // The next save writes over the file itself, since no new file may take its place: all of
+    // the file's names get the new list.
+    bool SavesInPlace() const;
     // The file, or the folder that would hold it, is on a file system mounted read-only.
     bool OnReadOnlyVolume() const;
     // Takes the file as it is now as the one a save may replace.

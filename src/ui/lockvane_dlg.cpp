@@ -360,7 +360,8 @@ std::vector<CLockvaneDlg::Question> CLockvaneDlg::QuestionsBeforeSaving(bool aga
             add(AfxFormatString2(kAskTwoAccounts, path, address), false);
         }
         if (m_file.HasOtherNames()) {
-            add(AfxFormatString1(kAskPartNames, path), false);
+            const char* text = m_file.SavesInPlace() ? kAskPartNamesInPlace : kAskPartNames;
+            add(AfxFormatString1(text, path), false);
         }
     }
     if (m_file.ChangedOnDisk()) {

@@ -100,6 +100,10 @@ inline constexpr char kAskCutText[] =
 inline constexpr char kAskPartNames[] =
     "%1 has more than one name (a hard link). Saving writes the new list under this name only; "
     "the file's other names keep the old list.";
+inline constexpr char kAskPartNamesInPlace[] =
+    "%1 has more than one name (a hard link). No new file can take its place here, so saving "
+    "writes the new list to the file itself: all of its names get the new list, and none keeps "
+    "the old one.";
 inline constexpr char kAskTwoAccounts[] =
     "%1 holds more than one account for the address \"%2\", but the list keeps one user name "
     "and password for each address and shows the later account's. Saving now removes the "
