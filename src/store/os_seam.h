@@ -33,6 +33,7 @@ enum class Call {
     map,          // pages of memory; a failure gives none
     stateFolder,  // the user's state folder, made where missing
     markWhole,    // the synced temporary file renamed to say that it holds a whole list
+    mayReplace,   // the look at whether a new file may take the list's place
     count
 };
 

@@ -2,12 +2,15 @@
 
 #include <chrono>
 #include <new>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "store/file_error.h"
+#include "store/file_stamp.h"
 #include "store/journal.h"
 #include "store/leftovers.h"
+#include "store/os_may_replace.h"
 #include "store/os_volume.h"
 #include "store/refusals.h"
 #include "store/text_file.h"
@@ -33,32 +36,6 @@ std::uint64_t HashOf(os::File& file, bool& readable) {
         }
         hash.Update(buffer.data(), n);
     }
-}
-
-std::uint64_t HashOfFile(const std::string& path, bool& readable) {
-    std::error_code ec;
-    os::File file = os::OpenForReading(path, ec);
-    readable = false;
-    return ec ? 0 : HashOf(file, readable);
-}
-
-// Whether a file that stands as now is the one stamp describes. open reads its bytes when
-// the cheap signs differ.
-bool Matches(const FileStamp& stamp, const os::FileStat& now, os::File* open,
-             const std::string& path) {
-    if (!stamp.stat.exists || !now.exists) {
-        return stamp.stat.exists == now.exists;
-    }
-    if (now.size != stamp.stat.size) {
-        return false;
-    }
-    if (now.mtime == stamp.stat.mtime && now.device == stamp.stat.device &&
-        now.inode == stamp.stat.inode) {
-        return true;
-    }
-    bool readable = false;
-    const std::uint64_t hash = open ? HashOf(*open, readable) : HashOfFile(path, readable);
-    return readable && hash == stamp.hash;
 }
 
 // Hands line the texts that a save of entries writes, in order, a "\n" after each.
@@ -99,6 +76,25 @@ os::File OpenWaitingOutHolders(os::File (*open)(const std::string&, std::error_c
         }
         std::this_thread::sleep_for(kHolderPause);
     }
+}
+
+// The hash of what is left to read in file; none after a read error.
+std::optional<std::uint64_t> HashOfRest(os::File& file) {
+    bool readable = false;
+    const std::uint64_t hash = HashOf(file, readable);
+    return readable ? std::optional<std::uint64_t>(hash) : std::nullopt;
+}
+
+// Whether the file at path is the one stamp describes, by SameAsStamped. held: its bytes could
+// not be read because another program holds the file, which tells nothing of a change.
+bool PathAsStamped(const FileStamp& stamp, const std::string& path, bool& held) {
+    held = false;
+    return SameAsStamped(stamp, os::StatPath(path), [&]() -> std::optional<std::uint64_t> {
+        std::error_code ec;
+        os::File file = os::OpenForReading(path, ec);
+        held = HeldElsewhere(ec);
+        return ec ? std::nullopt : HashOfRest(file);
+    });
 }
 
 // Where the store file really is, for a save or a check.
@@ -166,7 +162,7 @@ bool StillAsStamped(const FileStamp& stamp, os::File& old, const std::string& pa
     if (!named.exists || named.device != held.device || named.inode != held.inode) {
         return false;  // replaced after we opened it
     }
-    return Matches(stamp, held, &old, path);
+    return SameAsStamped(stamp, held, [&old] { return HashOfRest(old); });
 }
 
 // The file held, whose bytes are these, is still under the list's name and is the one that the
@@ -181,9 +177,11 @@ bool BytesAsStamped(const FileStamp& stamp, const os::File& held, const std::str
     if (!named.exists || named.device != now.device || named.inode != now.inode) {
         return false;
     }
-    ContentHash hash;
-    hash.Update(bytes.data(), bytes.size());
-    return stamp.stat.exists && stamp.stat.size == bytes.size() && stamp.hash == hash.Value();
+    return SameAsStamped(stamp, now, [&bytes]() -> std::optional<std::uint64_t> {
+        ContentHash hash;
+        hash.Update(bytes.data(), bytes.size());
+        return hash.Value();
+    });
 }
 
 // Where no new file can take the list's place: the list written over the file itself, with
@@ -246,13 +244,21 @@ bool StoreFile::ChangedOnDisk() const {
     }
     std::error_code ec;
     const std::string path = Resolve(ec);
-    return ec || !Matches(m_stamp, os::StatPath(path), nullptr, path);
+    bool held = false;
+    // A file that another program holds is left to the save, which waits for it or fails.
+    return ec || (!PathAsStamped(m_stamp, path, held) && !held);
 }
 
 bool StoreFile::HasOtherNames() const {
     std::error_code ec;
     const std::string path = Resolve(ec);
     return !ec && os::StatPath(path).links > 1;
+}
+
+bool StoreFile::SavesInPlace() const {
+    std::error_code ec;
+    const std::string path = Resolve(ec);
+    return !ec && os::StatPath(path).exists && !os::MayReplace(path);
 }
 
 bool StoreFile::OnReadOnlyVolume() const {
@@ -490,9 +496,13 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
          retry < kHolderRetries && HeldElsewhere(ec) && os::StatPath(path).device == folderDevice;
          ++retry) {
         std::this_thread::sleep_for(kHolderPause);
-        if (file.m_stamp.known && !Matches(file.m_stamp, os::StatPath(path), nullptr, path)) {
-            file.m_heldBack = true;  // another copy saved meanwhile
-            return;
+        bool held = false;
+        if (file.m_stamp.known && !PathAsStamped(file.m_stamp, path, held)) {
+            if (!held) {
+                file.m_heldBack = true;  // another copy saved meanwhile
+                return;
+            }
+            continue;  // no replace of bytes unseen: the holder may be writing them
         }
         ec.clear();
         os::Replace(temp.Path(), path, existed, ec);

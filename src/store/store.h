@@ -90,10 +90,14 @@ public:
     // names or passwords: its rows show the later pair, and a save keeps only that. Empty
     // when there is none.
     const std::string& AddressWithTwoAccounts() const { return m_twoAccounts; }
-    // The file is no longer what the last load or save left: another program wrote it.
+    // The file is no longer what the last load or save left: another program wrote it. Its
+    // bytes decide where its size does not; a file held elsewhere is left to the save to meet.
     bool ChangedOnDisk() const;
-    // The file has more names than this one, which a save would part from it.
+    // The file has more names than this one: a save by a new file parts them from it.
     bool HasOtherNames() const;
+    // The next save writes over the file itself, since no new file may take its place: all of
+    // the file's names get the new list.
+    bool SavesInPlace() const;
     // The file, or the folder that would hold it, is on a file system mounted read-only.
     bool OnReadOnlyVolume() const;
     // Takes the file as it is now as the one a save may replace.
@@ -149,7 +153,7 @@ bool ReadStoreRecords(RecordSink& sink, StoreFile& file);
 
 // A save of entries now would write the very bytes that the file held when last read or
 // written, and it still holds them: there is nothing to write. Reads none of the file's bytes
-// unless its size is as it was and its time is not.
+// unless its size is as it was.
 bool WouldRewriteSame(const EntryList& entries, const StoreFile& file);
 
 // Writes the list to a new file beside the store file (beside the file that its links name)

@@ -18,6 +18,13 @@
 #include "ui/texts.h"
 
 namespace lv {
+namespace {
+
+// Saves held back in a row before the exit gives up: another program that writes the file
+// before every save's check would otherwise keep the exit going round for ever.
+constexpr int kHeldBackSaves = 3;
+
+}  // namespace
 
 struct LockvaneDlgMap {
     using D = CLockvaneDlg;
@@ -369,7 +376,8 @@ std::vector<CLockvaneDlg::Question> CLockvaneDlg::QuestionsBeforeSaving(bool aga
             add(AfxFormatString2(kAskTwoAccounts, path, address), false);
         }
         if (m_file.HasOtherNames()) {
-            add(AfxFormatString1(kAskPartNames, path), false);
+            const char* text = m_file.SavesInPlace() ? kAskPartNamesInPlace : kAskPartNames;
+            add(AfxFormatString1(text, path), false);
         }
     }
     if (m_file.ChangedOnDisk()) {
@@ -539,6 +547,7 @@ void CLockvaneDlg::OnExit() {
         }
         return;
     }
+    int heldBack = 0;
     for (bool again = false;; again = true) {
         // Another copy saved: its list takes this window's changes, as often as it saves again.
         while (m_file.ChangedOnDisk()) {
@@ -574,7 +583,15 @@ void CLockvaneDlg::OnExit() {
         }
         switch (Save()) {
             case SaveOutcome::heldBack:
-                continue;  // another copy saved after the questions: merge or ask once more
+                if (++heldBack < kHeldBackSaves) {
+                    continue;  // another copy saved after the questions: merge or ask once more
+                }
+                if (MessageBox(AfxFormatString1(kAskKeepsChanging, StoreFile::Path()), kAttention,
+                               mb::kYesNo) == kIdYes &&
+                    !m_sessionEnded) {
+                    CDialog::OnCancel();
+                }
+                return;
             case SaveOutcome::keepOpen:
                 return;
             case SaveOutcome::saved:

@@ -100,6 +100,10 @@ inline constexpr char kAskCutText[] =
 inline constexpr char kAskPartNames[] =
     "%1 has more than one name (a hard link). Saving writes the new list under this name only; "
     "the file's other names keep the old list.";
+inline constexpr char kAskPartNamesInPlace[] =
+    "%1 has more than one name (a hard link). No new file can take its place here, so saving "
+    "writes the new list to the file itself: all of its names get the new list, and none keeps "
+    "the old one.";
 inline constexpr char kAskTwoAccounts[] =
     "%1 holds more than one account for the address \"%2\", but the list keeps one user name "
     "and password for each address and shows the later account's. Saving now removes the "
@@ -135,6 +139,11 @@ inline constexpr char kCopyNotMerged[] =
     "all of it: it is saved as Unicode (UTF-16), or holds a NUL character, records after an "
     "empty line or an end-of-file mark, or two accounts for one address. It is not merged and "
     "stays as it is.";
+inline constexpr char kAskKeepsChanging[] =
+    "%1 keeps changing while the list is being saved, perhaps because another program is writing "
+    "to it, so the changes made to the list cannot be saved now.\n\nYes: close without saving; "
+    "the changes are lost and the file stays as the other program leaves it.\nNo: go back to the "
+    "window.";
 inline constexpr char kAskCloseUnsaved[] =
     "The list could not be saved again. Close the program without saving? The changes made "
     "since the last save are lost.";

@@ -8,47 +8,8 @@
 #include <random>
 #include <stdexcept>
 
-#ifdef _WIN32
-#include "common/windows_api.h"
-#else
-#include <cstdlib>
-#endif
-
 namespace lv::test {
 namespace fs = std::filesystem;
-
-namespace {
-
-// The process's own environment, which both the C library and Windows' calls read.
-void SetEnv(const std::string& name, const char* value) {
-#ifdef _WIN32
-    SetEnvironmentVariableA(name.c_str(), value);
-#else
-    if (value != nullptr) {
-        ::setenv(name.c_str(), value, 1);
-    } else {
-        ::unsetenv(name.c_str());
-    }
-#endif
-}
-
-}  // namespace
-
-ScopedEnv::ScopedEnv(std::string name, const std::string& value) : m_name(std::move(name)) {
-#ifdef _WIN32
-    char old[32768];
-    const DWORD n = GetEnvironmentVariableA(m_name.c_str(), old, sizeof old);
-    m_had = n > 0 && n < sizeof old;
-    m_old.assign(old, m_had ? n : 0);
-#else
-    const char* old = std::getenv(m_name.c_str());
-    m_had = old != nullptr;
-    m_old = m_had ? old : "";
-#endif
-    SetEnv(m_name, value.c_str());
-}
-
-ScopedEnv::~ScopedEnv() { SetEnv(m_name, m_had ? m_old.c_str() : nullptr); }
 
 TempDir::TempDir() : m_previous(fs::current_path()) {
     std::random_device rd;

@@ -1,7 +1,9 @@
 // The exit after another copy saved: this window's changes merged into that copy's list.
 
 #include <ctime>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "common/fill.h"
 #include "store/merge.h"
@@ -173,6 +175,75 @@ TEST_F(ExitMergeTest, ACopySavedJustBeforeTheReplaceIsMerged) {
     ExpectMergedFile(mark);
     EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
 }
+
+#ifndef _WIN32  // Windows lets no other program write the file while the save holds it
+// Another program writes the file before each save's check, to the same size and with its time
+// put back: every save is held back and merged into what it wrote, until the exit stops trying
+// and says why. Yes closes and leaves that program's file; No goes back to the window, whose
+// next exit saves once the file is left alone.
+TEST_F(ExitMergeTest, AFileThatKeepsChangingDuringTheSaveEndsTheExitInABox) {
+    const struct {
+        const char* name;
+        bool inPlace;  // no new file may be made beside the list
+        int answer;
+    } cases[] = {{"RenameYes", false, kIdYes},
+                 {"RenameNo", false, kIdNo},
+                 {"InPlaceYes", true, kIdYes},
+                 {"InPlaceNo", true, kIdNo}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteStore(kBase);
+        const auto time = std::filesystem::last_write_time(dir.File(kStoreFileName));
+        std::string written;
+        int edits = 0;
+        const auto edit = [&] {
+            written =
+                "a.com\r\nau\r\nap\r\nb.com\r\nbu\r\nb" + std::to_string(++edits % 10) + "\r\n";
+            std::fstream other(dir.File(kStoreFileName),
+                               std::ios::in | std::ios::out | std::ios::binary);
+            other.write(written.data(), static_cast<std::streamsize>(written.size()));
+            other.close();
+            std::filesystem::last_write_time(dir.File(kStoreFileName), time);
+        };
+        fake.boxes.clear();
+        fake.answers = {kIdYes, kIdYes, c.answer};
+        Run([&](FakeHost& w) {
+            Change(w);
+            os::seam::Reset();
+            for (int nth = 1; nth <= 10; ++nth) {
+                os::seam::BeforeCall(os::seam::Call::create, nth, edit);
+                if (c.inPlace) {
+                    os::seam::FailAt(os::seam::Call::create, nth,
+                                     std::make_error_code(std::errc::permission_denied));
+                }
+            }
+            w.Click(kIdCancel);
+            EXPECT_EQ(w.ended, c.answer == kIdYes);
+            ASSERT_EQ(fake.boxes.size(), 3u);
+            for (std::size_t i = 0; i < 2; ++i) {
+                EXPECT_TRUE(fake.boxes[i].text.starts_with(WithPath(kMergedChangedFile)))
+                    << fake.boxes[i];
+            }
+            EXPECT_EQ(fake.boxes[2],
+                      (Box{WithPath(kAskKeepsChanging), kAttention, mb::kYesNo, false}));
+            EXPECT_EQ(StoreBytes(), written);
+            os::seam::Reset();
+            if (c.answer == kIdNo) {
+                fake.answers = {kIdYes};  // the merge into what the other program left
+                w.Click(kIdCancel);
+                EXPECT_TRUE(w.ended);
+            }
+        });
+        if (c.answer == kIdYes) {
+            EXPECT_EQ(StoreBytes(), written);
+        } else {
+            const std::string bytes = StoreBytes();
+            EXPECT_NE(bytes.find("b.com\r\nbu\r\nb3\r\n"), std::string::npos) << bytes;
+            EXPECT_NE(bytes.find("c.com\r\ncu\r\ncp\r\n"), std::string::npos) << bytes;
+        }
+    }
+}
+#endif
 
 // The file was held when the program started, and is free at the exit: the entries added in
 // the window go into the list it holds.

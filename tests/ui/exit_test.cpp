@@ -11,6 +11,7 @@
 #include "window_fixture.h"
 
 #ifndef _WIN32
+#include "support/mounts.h"
 #include "support/read_only_mount.h"
 #endif
 
@@ -276,6 +277,39 @@ TEST_P(AskTest, AFileWithAnotherNameIsPartedFromItOnlyWhenTheUserSaysYes) {
     EXPECT_EQ(StoreBytes(), c.saved ? kWithAdded : kOld);
     EXPECT_EQ(ReadBytes(dir.File("copy.txt")), kOld);
 }
+
+#ifndef _WIN32
+// Where no new file may take the list's place, a read-only folder with the list mounted
+// writable on its own, the save writes over the file itself: the question says that every name
+// gets the new list, and so it is.
+TEST_P(AskTest, AFileWithAnotherNameSavedInPlaceGivesEveryNameTheNewList) {
+    const AskCase& c = GetParam();
+    const std::filesystem::path source = dir.File("source");
+    const std::filesystem::path ro = dir.File("ro");
+    std::filesystem::create_directory(source);
+    std::filesystem::create_directory(ro);
+    WriteBytes(source / kStoreFileName, kOld);
+    std::filesystem::create_hard_link(source / kStoreFileName, source / "copy.txt");
+    Mounts mounts;
+    std::string why;
+    if (!mounts.Bind(source, ro, true, why) ||
+        !mounts.Bind(source / kStoreFileName, ro / kStoreFileName, false, why)) {
+        GTEST_SKIP() << why;
+    }
+    std::filesystem::current_path(ro);
+    fake.answers = {c.answer};
+    Run([&](FakeHost& w) {
+        AddB(w);
+        w.Click(kIdCancel);
+        EXPECT_EQ(w.ended, c.closed);
+        EXPECT_EQ(fake.boxes, std::vector<Box>{Question(kAskPartNamesInPlace)});
+    });
+    std::filesystem::current_path(dir.path());
+    EXPECT_EQ(ReadBytes(source / kStoreFileName), c.saved ? kWithAdded : kOld);
+    EXPECT_EQ(ReadBytes(source / "copy.txt"), c.saved ? kWithAdded : kOld);
+    EXPECT_TRUE(std::filesystem::equivalent(source / kStoreFileName, source / "copy.txt"));
+}
+#endif
 
 // Another copy saves, in a form that does not read as a list, after the exit's questions and
 // before the replace: the exit asks again.
