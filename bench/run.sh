@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the store benchmark in Release, runs it in the caller's locale, and sets the 1 M
 # record load and save against `sort -f` on the same file's URL lines in the same locale,
-# timed in turn, five times each: medians, since one slow sort moves a ratio a lot. Then the
-# load of the file that the save wrote, which is in row order as a user's file mostly is.
+# timed in turn, five times each: medians, since one slow sort moves a ratio a lot. Each round
+# also saves over that file in place, with its journal, for the ratio to the ordinary save.
+# Then the load of the file that the save wrote, which is in row order as a user's file mostly is.
 #   bench/run.sh                          # the caller's locale
 #   LC_ALL=de_DE.UTF-8 bench/run.sh       # or any other, e.g. C, en_US.UTF-8
 # Extra arguments go to Google Benchmark, e.g. --benchmark_filter=FindRow.
@@ -26,24 +27,25 @@ export LV_BENCH_DIR="$root/$data"
 big="$data/1000000"
 awk 'NR % 3 == 1' "$big/sitelist.txt" | tr -d '\r' >"$data/urls.txt"
 mkdir -p "$data/save-once"
-sorts=() loads=() saves=() saved=()
+sorts=() loads=() saves=() in_place=() saved=()
 for _ in 1 2 3 4 5; do
   start=$(date +%s%N)
   sort -f "$data/urls.txt" >/dev/null
   sorts+=("$(( ($(date +%s%N) - start) / 1000 ))")
-  read -r _ load _ save < <("$bench" --once "$big" "$data/save-once")
-  loads+=("$load") saves+=("$save")
+  read -r _ load _ save _ again < <("$bench" --once "$big" "$data/save-once")
+  loads+=("$load") saves+=("$save") in_place+=("$again")
 done
 # The file it saved is in row order, as a user's file mostly is: its load, five times.
 mkdir -p "$data/save-twice"
 for _ in 1 2 3 4 5; do
-  read -r _ load _ _ < <("$bench" --once "$data/save-once" "$data/save-twice")
+  read -r _ load _ < <("$bench" --once "$data/save-once" "$data/save-twice")
   saved+=("$load")
 done
 median() { printf '%s\n' "$@" | LC_ALL=C sort -g | sed -n 3p; }
 sort_ms=$(LC_ALL=C awk -v us="$(median "${sorts[@]}")" 'BEGIN { printf "%.1f", us / 1000 }')
 load=$(median "${loads[@]}")
 save=$(median "${saves[@]}")
+save_in_place=$(median "${in_place[@]}")
 saved_load=$(median "${saved[@]}")
 peak=$("$bench" --peak-load "$big")
 # The exit's merge: the window's list with 300 changes and another copy's list at once.
@@ -51,16 +53,20 @@ peak=$("$bench" --peak-load "$big")
 merge=$("$bench" --peak-merge "$big")
 
 LC_ALL=C awk -v load="$load" -v save="$save" -v sortms="$sort_ms" -v peak="$peak" \
-    -v saved="$saved_load" -v loc="${locale_name:-C}" -v merge="$merge" 'BEGIN {
+    -v saved="$saved_load" -v loc="${locale_name:-C}" -v merge="$merge" \
+    -v inplace="$save_in_place" 'BEGIN {
   split(peak, p, " ")
   split(merge, m, " ")
   ratio_load = load / sortms; ratio_save = save / sortms; ratio_mem = p[6] / p[4]
+  ratio_in_place = inplace / save
   printf "\n1 M records in %s: file %.1f MB, sort -f of its URL lines %.0f ms (medians of five)\n",
          loc, p[4] / 1e6, sortms
   printf "  load %7.0f ms  = %.2f x sort  (target <= 0.30) %s\n", load, ratio_load,
          ratio_load <= 0.3 ? "met" : "MISSED"
   printf "  save %7.0f ms  = %.2f x sort  (target <= 0.30) %s\n", save, ratio_save,
          ratio_save <= 0.3 ? "met" : "MISSED"
+  printf "  save in place, with its journal, %.0f ms = %.2f x the save  (target <= 2.00) %s\n",
+         inplace, ratio_in_place, ratio_in_place <= 2.0 ? "met" : "MISSED"
   printf "  peak memory of a load %.1f MB = %.2f x the file\n", p[6] / 1e6, ratio_mem
   printf "  load of the file as saved, in row order: %.0f ms = %.2f x sort\n", saved, saved / sortms
   printf "  peak memory of the exit'"'"'s merge, 300 changes recorded: %.1f MB = %.2f x the file\n",

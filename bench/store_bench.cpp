@@ -3,7 +3,8 @@
 //
 //   store_bench --make-files DIR     writes DIR/<records>/sitelist.txt for each size
 //   store_bench --peak-load DIR      loads DIR/sitelist.txt once and prints its peak memory
-//   store_bench --once DIR OUT       one load of DIR/sitelist.txt and one save into OUT, timed
+//   store_bench --once DIR OUT       one load of DIR/sitelist.txt, one save into OUT and one save
+//                                    over that file in place, each timed
 //   store_bench --make-other DIR     writes DIR/other/sitelist.txt: DIR's list as another copy
 //                                    changed it (300 entries)
 //   store_bench --peak-merge DIR     loads DIR/sitelist.txt, makes 300 changes as the window
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "store/merge.h"
+#include "store/os_seam.h"
 #include "store/store.h"
 
 namespace {
@@ -157,6 +160,40 @@ void BM_Save(benchmark::State& state) {
                             static_cast<std::int64_t>(fs::file_size(lv::kStoreFileName)));
 }
 
+// The next save finds no new file allowed beside the list (a folder this user may not add to)
+// and writes over the list itself, after a synced journal of its old bytes.
+void RefuseTheNewFile() {
+    lv::os::seam::Reset();  // the seam counts uses since the last reset
+    lv::os::seam::FailAt(lv::os::seam::Call::create, 1,
+                         std::make_error_code(std::errc::permission_denied));
+}
+
+ino_t InodeOf(const char* path) {
+    struct stat st {};
+    return ::stat(path, &st) == 0 ? st.st_ino : 0;
+}
+
+// The save where no new file may take the list's place: the old bytes into a synced journal,
+// the list written over the file and synced, the journal removed.
+void BM_SaveInPlace(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    auto list = Load(records);
+    InDir in(DataDir() / ("save-in-place-" + std::to_string(records)));
+    lv::StoreFile file;
+    lv::SaveStore(*list, file);  // the list that each round writes over
+    const ino_t written = InodeOf(lv::kStoreFileName);
+    for (auto _ : state) {
+        RefuseTheNewFile();
+        lv::SaveStore(*list, file);
+    }
+    lv::os::seam::Reset();
+    if (InodeOf(lv::kStoreFileName) != written) {
+        state.SkipWithError("a new file took the list's place: the save was not in place");
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(fs::file_size(lv::kStoreFileName)));
+}
+
 // The exit's look at whether a save would change the file, which then is in the program's own
 // form: unchanged (every byte hashed), one password changed as long (the same), one row more
 // (told by the size alone).
@@ -239,6 +276,11 @@ BENCHMARK(BM_Save)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveInPlace)
+    ->Apply(Sizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_WouldRewriteSame)
     ->ArgsProduct({{1'000'000}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
@@ -270,10 +312,11 @@ double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// What bench/run.sh times in turn with sort: the load of a fresh process, then the save.
+// What bench/run.sh times in turn with sort: the load of a fresh process, then the save, then
+// the save in place over the file that it wrote.
 int Once(const fs::path& dir, const fs::path& out) {
     lv::EntryList list;
-    double loadMs, saveMs;
+    double loadMs, saveMs, inPlaceMs;
     {
         InDir in(dir);
         lv::StoreFile file;
@@ -283,10 +326,20 @@ int Once(const fs::path& dir, const fs::path& out) {
     }
     InDir in(out);
     lv::StoreFile file;
-    const auto start = Clock::now();
+    auto start = Clock::now();
     lv::SaveStore(list, file);
     saveMs = MsSince(start);
-    std::printf("load_ms %.1f save_ms %.1f\n", loadMs, saveMs);
+    const ino_t written = InodeOf(lv::kStoreFileName);
+    RefuseTheNewFile();
+    start = Clock::now();
+    lv::SaveStore(list, file);
+    inPlaceMs = MsSince(start);
+    lv::os::seam::Reset();
+    if (InodeOf(lv::kStoreFileName) != written) {
+        std::fprintf(stderr, "the save in place put a new file in the list's place\n");
+        return 1;
+    }
+    std::printf("load_ms %.1f save_ms %.1f in_place_ms %.1f\n", loadMs, saveMs, inPlaceMs);
     return 0;
 }
 
