@@ -12,9 +12,9 @@
 namespace lv {
 namespace {
 
-// The journal's layout: this line, the old size and hash, the new size and hash, the length of
-// the list's full path and the path, the old bytes, and last the hash of all before it, which
-// tells a whole journal from one cut short.
+// The journal's layout: this line, the old size and hash, the length of the list's full path
+// and the path; the old bytes; the new size and hash, and last the hash of all but the old
+// bytes. That seal and the old bytes' own hash tell a whole journal from one cut short.
 constexpr std::string_view kMagic = "Lockvane rollback journal 1\n";
 // Beside the list; no start's sweep takes it for a leftover temporary file.
 constexpr char kBesideSuffix[] = ".~lv-journal";
@@ -52,33 +52,49 @@ bool Take(std::string_view& in, std::uint64_t& value) {
     return true;
 }
 
-std::string HeaderBytes(const Header& h) {
+constexpr std::size_t kTrailerSize = 3 * 8;
+
+std::string HeadBytes(const Header& h) {
     std::string out(kMagic);
-    for (const std::uint64_t value : {h.oldSize, h.oldHash, h.newSize, h.newHash}) {
-        Put(out, value);
-    }
+    Put(out, h.oldSize);
+    Put(out, h.oldHash);
     Put(out, h.path.size());
     return out + h.path;
 }
 
+// The new size and hash, then the seal over head and them.
+std::string TrailerBytes(const std::string& head, const Header& h) {
+    std::string tail;
+    Put(tail, h.newSize);
+    Put(tail, h.newHash);
+    ContentHash seal;
+    seal.Update(head.data(), head.size());
+    seal.Update(tail.data(), tail.size());
+    Put(tail, seal.Value());
+    return tail;
+}
+
 // A whole journal's header and old bytes; false for one that was cut short.
 bool Parse(std::string_view bytes, Header& h, std::string_view& old) {
-    std::uint64_t seal = 0;
-    std::string_view tail = bytes.size() >= 8 ? bytes.substr(bytes.size() - 8) : "";
-    if (!Take(tail, seal) || HashOf(bytes.substr(0, bytes.size() - 8)) != seal ||
-        bytes.substr(0, kMagic.size()) != kMagic) {
+    std::string_view in = bytes;
+    std::uint64_t pathSize = 0;
+    if (in.substr(0, kMagic.size()) != kMagic) {
         return false;
     }
-    std::string_view in = bytes.substr(kMagic.size(), bytes.size() - 8 - kMagic.size());
-    std::uint64_t pathSize = 0;
-    if (!Take(in, h.oldSize) || !Take(in, h.oldHash) || !Take(in, h.newSize) ||
-        !Take(in, h.newHash) || !Take(in, pathSize) || in.size() < pathSize ||
-        in.size() - pathSize != h.oldSize) {
+    in.remove_prefix(kMagic.size());
+    if (!Take(in, h.oldSize) || !Take(in, h.oldHash) || !Take(in, pathSize) ||
+        in.size() < pathSize || in.size() - pathSize != h.oldSize + kTrailerSize) {
         return false;
     }
     h.path = in.substr(0, pathSize);
-    old = in.substr(pathSize);
-    return HashOf(old) == h.oldHash;
+    old = in.substr(pathSize, h.oldSize);
+    std::string_view tail = in.substr(pathSize + h.oldSize);
+    if (!Take(tail, h.newSize) || !Take(tail, h.newHash)) {
+        return false;
+    }
+    const std::string head = HeadBytes(h);
+    return TrailerBytes(head, h) == bytes.substr(bytes.size() - kTrailerSize) &&
+           HashOf(old) == h.oldHash;
 }
 
 // The list's path in full: on Windows the store's path is the bare name.
@@ -108,19 +124,24 @@ std::vector<std::string> Places(const std::string& path) {
     return places;
 }
 
-// Writes the journal's bytes to a new file at at, synced with its folder's entry; false, with
-// nothing left there, where that fails.
-bool WriteAt(const std::string& at, os::File& file, const std::string& head,
-             const std::string& before, std::error_code& ec) {
-    ContentHash seal;
-    seal.Update(head.data(), head.size());
-    seal.Update(before.data(), before.size());
-    std::string tail;
-    Put(tail, seal.Value());
-    for (const std::string* part : {&head, &before, static_cast<const std::string*>(&tail)}) {
-        if (!ec) {
-            file.Write(part->data(), part->size(), ec);
-        }
+// Writes the journal to a new file at at, synced with its folder's entry; false, with nothing
+// left there, where that fails. The plan is made while the old bytes go to the disk.
+bool WriteAt(const std::string& at, os::File& file, Header& h, std::string_view before,
+             const std::function<Planned()>& plan, std::error_code& ec) {
+    const std::string head = HeadBytes(h);
+    file.Write(head.data(), head.size(), ec);
+    if (!ec) {
+        file.Write(before.data(), before.size(), ec);
+    }
+    if (!ec) {
+        // Speed: the disk takes the old bytes while the plan is made; guarded by
+        // BM_SaveInPlace. On Windows StartWriteBack does nothing.
+        file.StartWriteBack(0, head.size() + before.size());
+        const Planned planned = plan();
+        h.newSize = planned.size;
+        h.newHash = planned.hash;
+        const std::string tail = TrailerBytes(head, h);
+        file.Write(tail.data(), tail.size(), ec);
     }
     if (!ec) {
         file.Sync(ec);
@@ -171,7 +192,7 @@ bool IsEither(std::string_view bytes, const Header& h) {
 }
 
 // The journal at at, read whole; false where there is none.
-bool ReadJournal(const std::string& at, std::string& bytes, const std::string& shown) {
+bool ReadJournal(const std::string& at, WholeBytes& bytes, const std::string& shown) {
     std::error_code ec;
     os::File file = os::OpenForReading(at, ec);
     // Not one this user could have written, such as in another user's home.
@@ -191,13 +212,13 @@ bool Settle(const std::string& path, os::File& list, bool mayWrite, const std::s
     bool read = false;  // the list was read: back to its start at the end
     const std::vector<std::string> places = Places(path);
     for (std::size_t i = 0; i < places.size(); ++i) {
-        std::string bytes;
+        WholeBytes bytes;
         if (!ReadJournal(places[i], bytes, shown)) {
             continue;
         }
         Header h;
         std::string_view old;
-        if (!Parse(bytes, h, old)) {
+        if (!Parse(bytes.View(), h, old)) {
             os::RemoveFile(places[i]);  // cut short while it was written: the list was untouched
             continue;
         }
@@ -210,7 +231,7 @@ bool Settle(const std::string& path, os::File& list, bool mayWrite, const std::s
             ThrowFileError(FileError::Cause::generic, shown, ec);
         }
         read = true;
-        if (!IsEither(ReadWhole(list, shown), h)) {
+        if (!IsEither(ReadWhole(list, shown).View(), h)) {
             if (!mayWrite || !PutBack(list, old)) {
                 ThrowFileError(
                     mayWrite ? FileError::Cause::diskFull : FileError::Cause::accessDenied, shown,
@@ -232,10 +253,10 @@ bool Settle(const std::string& path, os::File& list, bool mayWrite, const std::s
 
 }  // namespace
 
-Journal Journal::Begin(const std::string& path, const os::File& list, const std::string& before,
-                       std::uint64_t newSize, std::uint64_t newHash, const std::string& shown) {
-    const std::string head =
-        HeaderBytes({before.size(), HashOf(before), newSize, newHash, FullPathOf(path)});
+Journal Journal::Begin(const std::string& path, const os::File& list, std::string_view before,
+                       std::uint64_t beforeHash, const std::function<Planned()>& plan,
+                       const std::string& shown) {
+    Header h{before.size(), beforeHash, 0, 0, FullPathOf(path)};
     std::string at;
     std::error_code ec;
     os::File file = CreateBeside(path, list, at, ec);
@@ -247,7 +268,7 @@ Journal Journal::Begin(const std::string& path, const os::File& list, const std:
     if (ec) {
         ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
-    if (!WriteAt(at, file, head, before, ec)) {
+    if (!WriteAt(at, file, h, before, plan, ec)) {
         ThrowFileError(FileError::Cause::diskFull, shown, ec);
     }
     return Journal(at);

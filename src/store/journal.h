@@ -4,21 +4,30 @@
 // power cut finds the old list or the new one, never a torn one.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "store/os_file.h"
 
 namespace lv {
 
+// What a save is about to write over the list: its size and hash.
+struct Planned {
+    std::uint64_t size = 0;
+    std::uint64_t hash = 0;
+};
+
 class Journal {
 public:
-    // Writes and syncs the journal of a save that is about to write newSize bytes of hash
-    // newHash over list (at path, held open for update), which holds before: beside the list
+    // Writes and syncs the journal of a save that is about to write plan()'s bytes over list
+    // (at path, held open for update), which holds before, of hash beforeHash: beside the list
     // where its folder takes a new file, as private as the list; else in the user's state
-    // folder. Raises a FileError naming shown where neither takes it: then nothing may be
-    // written over the list.
-    static Journal Begin(const std::string& path, const os::File& list, const std::string& before,
-                         std::uint64_t newSize, std::uint64_t newHash, const std::string& shown);
+    // folder. plan runs while the old bytes go to the disk. Raises a FileError naming shown
+    // where neither place takes it: then nothing may be written over the list.
+    static Journal Begin(const std::string& path, const os::File& list, std::string_view before,
+                         std::uint64_t beforeHash, const std::function<Planned()>& plan,
+                         const std::string& shown);
     Journal(Journal&& other) noexcept : m_path(std::move(other.m_path)) { other.m_path.clear(); }
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;

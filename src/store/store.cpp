@@ -168,7 +168,7 @@ bool StillAsStamped(const FileStamp& stamp, os::File& old, const std::string& pa
 // The file held, whose bytes are these, is still under the list's name and is the one that the
 // exit's questions were about.
 bool BytesAsStamped(const FileStamp& stamp, const os::File& held, const std::string& path,
-                    const std::string& bytes) {
+                    std::uint64_t bytesHash) {
     if (!stamp.known) {
         return true;
     }
@@ -177,11 +177,7 @@ bool BytesAsStamped(const FileStamp& stamp, const os::File& held, const std::str
     if (!named.exists || named.device != now.device || named.inode != now.inode) {
         return false;
     }
-    return SameAsStamped(stamp, now, [&bytes]() -> std::optional<std::uint64_t> {
-        ContentHash hash;
-        hash.Update(bytes.data(), bytes.size());
-        return hash.Value();
-    });
+    return SameAsStamped(stamp, now, [bytesHash] { return std::optional(bytesHash); });
 }
 
 // Where no new file can take the list's place: the list written over the file itself, with
@@ -197,14 +193,20 @@ void SaveInPlace(const EntryList& entries, FileStamp& stamp, bool& heldBack,
         ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
     SettleJournal(path, target, shown);  // another save of it, cut short: whole first
-    const std::string before = ReadWhole(target, shown);
-    if (!BytesAsStamped(stamp, target, path, before)) {
+    const WholeBytes read = ReadWhole(target, shown);
+    const std::string_view before = read.View();
+    ContentHash beforeHash;
+    beforeHash.Update(before.data(), before.size());
+    if (!BytesAsStamped(stamp, target, path, beforeHash.Value())) {
         heldBack = true;
         return;
     }
-    TextWriter planned;  // what the write will leave, for the journal
-    WriteList(entries, planned);
-    Journal journal = Journal::Begin(path, target, before, planned.Size(), planned.Hash(), shown);
+    const auto plan = [&entries] {
+        TextWriter planned;  // the save's own writer, into no file
+        WriteList(entries, planned);
+        return Planned{planned.Size(), planned.Hash()};
+    };
+    Journal journal = Journal::Begin(path, target, before, beforeHash.Value(), plan, shown);
     TextWriter writer(target, shown);
     try {
         target.Seek(0, ec);

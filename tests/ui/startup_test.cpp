@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "store/content_hash.h"
 #include "store/journal.h"
 #include "store/temp_name.h"
 #include "window_fixture.h"
@@ -63,7 +64,14 @@ void TornWithAJournal(const TempDir& dir) {
     std::error_code ec;
     os::File list = os::OpenForUpdate(dir.File(kStoreFileName).string(), ec);
     ASSERT_FALSE(ec);
-    Journal::Begin(dir.File(kStoreFileName).string(), list, kOld, 32, 0x1234, "shown");
+    ContentHash hash;
+    hash.Update(kOld.data(), kOld.size());
+    Journal::Begin(
+        dir.File(kStoreFileName).string(), list, kOld, hash.Value(),
+        [] {
+            return Planned{32, 0x1234};
+        },
+        "shown");
     list.Close(ec);
     WriteBytes(dir.File(kStoreFileName), "b.com\r\nbu\r\nbp\r\n");  // its first bytes
 }
