@@ -124,19 +124,48 @@ std::vector<std::string> Places(const std::string& path) {
     return places;
 }
 
+// A list's worth goes through a piece this size at a time, not through memory of its size.
+constexpr std::size_t kPiece = 1 << 20;
+
+// Copies from's bytes, from where it stands, to to, as long as both take them; the count
+// copied, and their hash where asked.
+std::uint64_t Copy(os::File& from, os::File& to, ContentHash* hash, std::error_code& ec) {
+    std::vector<char> piece(kPiece);
+    std::uint64_t copied = 0;
+    for (;;) {
+        const std::size_t n = from.Read(piece.data(), piece.size(), ec);
+        if (ec || n == 0) {
+            return copied;
+        }
+        to.Write(piece.data(), n, ec);
+        if (ec) {
+            return copied;
+        }
+        if (hash != nullptr) {
+            hash->Update(piece.data(), n);
+        }
+        copied += n;
+    }
+}
+
 // Writes the journal to a new file at at, synced with its folder's entry; false, with nothing
-// left there, where that fails. The plan is made while the old bytes go to the disk.
-bool WriteAt(const std::string& at, os::File& file, Header& h, std::string_view before,
+// left there, where that fails or the list's bytes are not those that h names. The plan is
+// made while the old bytes go to the disk.
+bool WriteAt(const std::string& at, os::File& file, os::File& list, Header& h,
              const std::function<Planned()>& plan, std::error_code& ec) {
     const std::string head = HeadBytes(h);
     file.Write(head.data(), head.size(), ec);
     if (!ec) {
-        file.Write(before.data(), before.size(), ec);
+        list.Seek(0, ec);
+    }
+    ContentHash copied;
+    if (!ec && (Copy(list, file, &copied, ec) != h.oldSize || copied.Value() != h.oldHash)) {
+        ec = ec ? ec : std::make_error_code(std::errc::io_error);  // it changed meanwhile
     }
     if (!ec) {
         // Speed: the disk takes the old bytes while the plan is made; guarded by
         // BM_SaveInPlace. On Windows StartWriteBack does nothing.
-        file.StartWriteBack(0, head.size() + before.size());
+        file.StartWriteBack(0, head.size() + h.oldSize);
         const Planned planned = plan();
         h.newSize = planned.size;
         h.newHash = planned.hash;
@@ -192,7 +221,7 @@ bool IsEither(std::string_view bytes, const Header& h) {
 }
 
 // The journal at at, read whole; false where there is none.
-bool ReadJournal(const std::string& at, WholeBytes& bytes, const std::string& shown) {
+bool ReadJournal(const std::string& at, std::string& bytes, const std::string& shown) {
     std::error_code ec;
     os::File file = os::OpenForReading(at, ec);
     // Not one this user could have written, such as in another user's home.
@@ -212,13 +241,13 @@ bool Settle(const std::string& path, os::File& list, bool mayWrite, const std::s
     bool read = false;  // the list was read: back to its start at the end
     const std::vector<std::string> places = Places(path);
     for (std::size_t i = 0; i < places.size(); ++i) {
-        WholeBytes bytes;
+        std::string bytes;
         if (!ReadJournal(places[i], bytes, shown)) {
             continue;
         }
         Header h;
         std::string_view old;
-        if (!Parse(bytes.View(), h, old)) {
+        if (!Parse(bytes, h, old)) {
             os::RemoveFile(places[i]);  // cut short while it was written: the list was untouched
             continue;
         }
@@ -231,7 +260,7 @@ bool Settle(const std::string& path, os::File& list, bool mayWrite, const std::s
             ThrowFileError(FileError::Cause::generic, shown, ec);
         }
         read = true;
-        if (!IsEither(ReadWhole(list, shown).View(), h)) {
+        if (!IsEither(ReadWhole(list, shown), h)) {
             if (!mayWrite || !PutBack(list, old)) {
                 ThrowFileError(
                     mayWrite ? FileError::Cause::diskFull : FileError::Cause::accessDenied, shown,
@@ -253,10 +282,10 @@ bool Settle(const std::string& path, os::File& list, bool mayWrite, const std::s
 
 }  // namespace
 
-Journal Journal::Begin(const std::string& path, const os::File& list, std::string_view before,
-                       std::uint64_t beforeHash, const std::function<Planned()>& plan,
+Journal Journal::Begin(const std::string& path, os::File& list, std::uint64_t oldSize,
+                       std::uint64_t oldHash, const std::function<Planned()>& plan,
                        const std::string& shown) {
-    Header h{before.size(), beforeHash, 0, 0, FullPathOf(path)};
+    Header h{oldSize, oldHash, 0, 0, FullPathOf(path)};
     std::string at;
     std::error_code ec;
     os::File file = CreateBeside(path, list, at, ec);
@@ -268,10 +297,32 @@ Journal Journal::Begin(const std::string& path, const os::File& list, std::strin
     if (ec) {
         ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
-    if (!WriteAt(at, file, h, before, plan, ec)) {
+    if (!WriteAt(at, file, list, h, plan, ec)) {
         ThrowFileError(FileError::Cause::diskFull, shown, ec);
     }
-    return Journal(at);
+    return Journal(at, HeadBytes(h).size(), oldSize);
+}
+
+bool Journal::PutBack(os::File& list) const noexcept {
+    std::error_code ec;
+    os::File journal = os::OpenForReading(m_path, ec);
+    if (!ec) {
+        journal.Seek(m_oldAt, ec);
+    }
+    if (!ec) {
+        list.Seek(0, ec);
+    }
+    // The trailer follows the old bytes: it is cut off again with the rest.
+    if (!ec && Copy(journal, list, nullptr, ec) < m_oldSize && !ec) {
+        ec = std::make_error_code(std::errc::io_error);
+    }
+    if (!ec) {
+        list.Truncate(m_oldSize, ec);
+    }
+    if (!ec) {
+        list.Sync(ec);
+    }
+    return !ec;
 }
 
 void Journal::End() noexcept {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "store/os_file.h"
 
@@ -21,26 +20,35 @@ struct Planned {
 class Journal {
 public:
     // Writes and syncs the journal of a save that is about to write plan()'s bytes over list
-    // (at path, held open for update), which holds before, of hash beforeHash: beside the list
-    // where its folder takes a new file, as private as the list; else in the user's state
-    // folder. plan runs while the old bytes go to the disk. Raises a FileError naming shown
-    // where neither place takes it: then nothing may be written over the list.
-    static Journal Begin(const std::string& path, const os::File& list, std::string_view before,
-                         std::uint64_t beforeHash, const std::function<Planned()>& plan,
+    // (at path, held open for update), whose bytes from its start are oldSize of hash oldHash:
+    // beside the list where its folder takes a new file, as private as the list; else in the
+    // user's state folder. plan runs while the old bytes go to the disk. Raises a FileError
+    // naming shown where neither place takes it, or the list's bytes are not those: then
+    // nothing may be written over the list.
+    static Journal Begin(const std::string& path, os::File& list, std::uint64_t oldSize,
+                         std::uint64_t oldHash, const std::function<Planned()>& plan,
                          const std::string& shown);
-    Journal(Journal&& other) noexcept : m_path(std::move(other.m_path)) { other.m_path.clear(); }
+    Journal(Journal&& other) noexcept
+        : m_path(std::move(other.m_path)), m_oldAt(other.m_oldAt), m_oldSize(other.m_oldSize) {
+        other.m_path.clear();
+    }
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
     Journal& operator=(Journal&&) = delete;
     // One that is not ended stays on the disk for the next start.
     ~Journal() = default;
 
+    // Writes the old bytes back over list, cut and synced; whether all of it went.
+    bool PutBack(os::File& list) const noexcept;
     // The list is whole again, new or old, and on the disk: the journal goes.
     void End() noexcept;
 
 private:
-    explicit Journal(std::string path) : m_path(std::move(path)) {}
+    Journal(std::string path, std::uint64_t oldAt, std::uint64_t oldSize)
+        : m_path(std::move(path)), m_oldAt(oldAt), m_oldSize(oldSize) {}
     std::string m_path;
+    std::uint64_t m_oldAt;  // where the old bytes begin in it
+    std::uint64_t m_oldSize;
 };
 
 // Whether a journal of the list at path may be on the disk: a cheap look, before the list is

@@ -14,13 +14,13 @@
 #include "store/os_volume.h"
 #include "store/refusals.h"
 #include "store/text_file.h"
-#include "store/whole_file.h"
 
 namespace lv {
 namespace {
 
-// The hash of what is left to read in file; readable is false after a read error.
-std::uint64_t HashOf(os::File& file, bool& readable) {
+// The hash of what is left to read in file, and its size where asked; readable is false after
+// a read error.
+std::uint64_t HashOf(os::File& file, bool& readable, std::uint64_t* size = nullptr) {
     std::error_code ec;
     ContentHash hash;
     std::vector<char> buffer(1 << 16);
@@ -35,6 +35,9 @@ std::uint64_t HashOf(os::File& file, bool& readable) {
             return hash.Value();
         }
         hash.Update(buffer.data(), n);
+        if (size != nullptr) {
+            *size += n;
+        }
     }
 }
 
@@ -193,11 +196,13 @@ void SaveInPlace(const EntryList& entries, FileStamp& stamp, bool& heldBack,
         ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
     SettleJournal(path, target, shown);  // another save of it, cut short: whole first
-    const WholeBytes read = ReadWhole(target, shown);
-    const std::string_view before = read.View();
-    ContentHash beforeHash;
-    beforeHash.Update(before.data(), before.size());
-    if (!BytesAsStamped(stamp, target, path, beforeHash.Value())) {
+    bool readable = false;
+    std::uint64_t beforeSize = 0;
+    const std::uint64_t beforeHash = HashOf(target, readable, &beforeSize);
+    if (!readable) {
+        ThrowFileError(FileError::Cause::generic, shown, std::make_error_code(std::errc::io_error));
+    }
+    if (!BytesAsStamped(stamp, target, path, beforeHash)) {
         heldBack = true;
         return;
     }
@@ -206,7 +211,7 @@ void SaveInPlace(const EntryList& entries, FileStamp& stamp, bool& heldBack,
         WriteList(entries, planned);
         return Planned{planned.Size(), planned.Hash()};
     };
-    Journal journal = Journal::Begin(path, target, before, beforeHash.Value(), plan, shown);
+    Journal journal = Journal::Begin(path, target, beforeSize, beforeHash, plan, shown);
     TextWriter writer(target, shown);
     try {
         target.Seek(0, ec);
@@ -221,7 +226,7 @@ void SaveInPlace(const EntryList& entries, FileStamp& stamp, bool& heldBack,
             ThrowFileError(FileError::Cause::diskFull, shown, ec);
         }
     } catch (...) {
-        if (PutBack(target, before)) {
+        if (journal.PutBack(target)) {
             journal.End();
         } else if (newCopy != nullptr) {
             newCopy->Keep();

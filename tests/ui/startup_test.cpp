@@ -67,7 +67,7 @@ void TornWithAJournal(const TempDir& dir) {
     ContentHash hash;
     hash.Update(kOld.data(), kOld.size());
     Journal::Begin(
-        dir.File(kStoreFileName).string(), list, kOld, hash.Value(),
+        dir.File(kStoreFileName).string(), list, kOld.size(), hash.Value(),
         [] {
             return Planned{32, 0x1234};
         },
