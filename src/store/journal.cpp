@@ -1,5 +1,6 @@
 #include "store/journal.h"
 
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -303,7 +304,7 @@ Journal Journal::Begin(const std::string& path, os::File& list, std::uint64_t ol
     return Journal(at, HeadBytes(h).size(), oldSize);
 }
 
-bool Journal::PutBack(os::File& list) const noexcept {
+bool Journal::PutBack(os::File& list) const noexcept try {
     std::error_code ec;
     os::File journal = os::OpenForReading(m_path, ec);
     if (!ec) {
@@ -323,6 +324,8 @@ bool Journal::PutBack(os::File& list) const noexcept {
         list.Sync(ec);
     }
     return !ec;
+} catch (const std::bad_alloc&) {
+    return false;  // no memory for a piece: the journal stays for the next start
 }
 
 void Journal::End() noexcept {

@@ -1,6 +1,5 @@
 #include "store/os_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -80,24 +79,6 @@ std::string RealPath(const std::string& path, std::error_code& ec) {
     }
     return real.get();
 }
-
-// A folder being listed.
-class Folder {
-public:
-    explicit Folder(const std::string& path) : m_dir(::opendir(path.c_str())) {}
-    ~Folder() {
-        if (m_dir) {
-            ::closedir(m_dir);
-        }
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    bool Open() const { return m_dir != nullptr; }
-    const dirent* Next() const { return ::readdir(m_dir); }
-
-private:
-    DIR* m_dir;
-};
 
 int Fd(const File& file) { return static_cast<int>(file.Handle()); }
 
