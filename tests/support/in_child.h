@@ -13,8 +13,8 @@ inline constexpr uid_t kNobody = 65534;
 inline constexpr gid_t kNoGroup = 65534;
 
 // Runs fn in a child, as the unprivileged user nobody when asked (with a state folder of its
-// own in XDG_STATE_HOME), killed after a minute at most; the child's exit code comes back, -1 with why set when the drop failed, -2 when the
-// child did not end by itself.
+// own in XDG_STATE_HOME), killed after a minute at most; the child's exit code comes back, -1 with
+// why set when the drop failed, -2 when the child did not end by itself.
 int InChild(bool asNobody, const std::function<int()>& fn, std::string& why);
 
 }  // namespace lv::test
