@@ -81,14 +81,14 @@ for signal in TERM HUP INT; do
 done
 
 # Ctrl+C again while the save runs: strace sends SIGINT as the main thread enters its first
-# fsync, the save's of its new copy, before the rename puts that copy in the list's place.
-# The save goes on to its end, and so does the program.
+# fsync, the save's of its new copy, before the renames that mark that copy whole and put it in
+# the list's place. The save goes on to its end, and so does the program.
 start_and_add strace -o "$work/strace" -e trace=fsync,rename,renameat,renameat2 -e signal=INT \
   -e inject=fsync:signal=INT:when=1
 end_with INT
 at_save='^fsync([0-9]*) = 0 --- SIGINT {si_signo=SIGINT, si_code=SI_KERNEL} --- '
-at_save+='rename(.*/sitelist\.txt") = 0'
-trace=$(grep -v SI_USER "$work/strace" | sed -n 1,3p | tr -s ' \n' ' ')
+at_save+='rename(.*/sitelist\.txt\.~lw[a-z0-9]*") = 0 rename(.*/sitelist\.txt") = 0'
+trace=$(grep -v SI_USER "$work/strace" | sed -n 1,4p | tr -s ' \n' ' ')
 grep -q "$at_save" <<<"$trace" ||
   fail "the second SIGINT did not come before the save's rename: $(cat "$work/strace")"
 expect_file "$added$old" "SIGINT again during the save"

@@ -52,15 +52,25 @@ pid=$!
 pids+=($pid)
 wait_for grep -q '^lockvane-shown ' "$work/log" || fail "the window was not shown on Wayland"
 
-# Weston's picture of its screen holds the window: a large light area on the dark desktop.
+# Weston's picture of its screen holds the window: a large light area on the dark desktop, once
+# the compositor's animation of a new window has ended (it can take a second or two).
 mkdir "$work/shots"
-(cd "$work/shots" && WAYLAND_DISPLAY=$socket timeout 10 weston-screenshooter) ||
-  fail "weston-screenshooter failed"
-shot=$(ls "$work"/shots/*.png)
+light_area() {
+  convert "$1" -colorspace gray -threshold 80% -define connected-components:verbose=true \
+    -connected-components 4 null: | awk '$NF == "gray(255)" { split($2, g, /[x+]/);
+    if (g[1] * g[2] > best) { best = g[1] * g[2]; area = $2 } } END { print area }'
+}
+window=""
+for _ in $(seq 20); do
+  rm -f "$work"/shots/*.png
+  (cd "$work/shots" && WAYLAND_DISPLAY=$socket timeout 10 weston-screenshooter) ||
+    fail "weston-screenshooter failed"
+  shot=$(ls "$work"/shots/*.png)
+  window=$(light_area "$shot")
+  [ -n "$window" ] && [ "${window%%x*}" -ge 600 ] && break
+  sleep 0.25
+done
 cp "$shot" "$results/wayland-main-window.png"
-window=$(convert "$shot" -colorspace gray -threshold 80% -define connected-components:verbose=true \
-  -connected-components 4 null: | awk '$NF == "gray(255)" { split($2, g, /[x+]/);
-  if (g[1] * g[2] > best) { best = g[1] * g[2]; area = $2 } } END { print area }')
 echo "the window on Weston's screen (width x height + x + y): ${window:-none}"
 width=${window%%x*} rest=${window#*x}
 height=${rest%%+*}
