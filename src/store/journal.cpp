@@ -1,5 +1,7 @@
 #include "store/journal.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -128,13 +130,16 @@ std::vector<std::string> Places(const std::string& path) {
 // A list's worth goes through a piece this size at a time, not through memory of its size.
 constexpr std::size_t kPiece = 1 << 20;
 
-// Copies from's bytes, from where it stands, to to, as long as both take them; the count
-// copied, and their hash where asked.
-std::uint64_t Copy(os::File& from, os::File& to, ContentHash* hash, std::error_code& ec) {
+// Copies from's bytes, from where it stands, to to, as long as both take them and at most
+// limit; the count copied, and their hash where asked.
+std::uint64_t Copy(os::File& from, os::File& to, ContentHash* hash, std::error_code& ec,
+                   std::uint64_t limit = UINT64_MAX) {
     std::vector<char> piece(kPiece);
     std::uint64_t copied = 0;
     for (;;) {
-        const std::size_t n = from.Read(piece.data(), piece.size(), ec);
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), limit - copied));
+        const std::size_t n = want == 0 ? 0 : from.Read(piece.data(), want, ec);
         if (ec || n == 0) {
             return copied;
         }
@@ -206,13 +211,14 @@ os::File CreateBeside(const std::string& path, const os::File& list, std::string
     return file;
 }
 
-os::File CreateInStateFolder(const std::string& path, std::string& at, std::error_code& ec) {
+os::File CreateInStateFolder(const std::string& path, const os::File& list, std::string& at,
+                             std::error_code& ec) {
     const std::string folder = os::MakeStateFolder(ec);
     if (ec) {
         return {};
     }
     at = StatePath(folder, path);
-    return os::CreateLike(at, nullptr, ec);
+    return os::CreateLike(at, &list, ec);  // no more open than the list, whatever the folder
 }
 
 bool IsEither(std::string_view bytes, const Header& h) {
@@ -269,7 +275,18 @@ bool Settle(const std::string& path, os::File& list, bool mayWrite, const std::s
             }
             putBack = true;
         }
+        // The list as it stands may not be on the disk yet (a kill before its sync): it is,
+        // before the journal goes. A descriptor that may only read cannot sync on Windows.
+        list.Sync(ec);
+        if (ec && mayWrite) {
+            ThrowFileError(FileError::Cause::diskFull, shown, ec);
+        }
         os::RemoveFile(places[i]);
+        // One that stays would be applied again over a later save.
+        if (os::StatPath(places[i]).exists) {
+            ThrowFileError(FileError::Cause::accessDenied, shown,
+                           std::make_error_code(std::errc::permission_denied));
+        }
     }
     std::error_code ec;
     if (read) {
@@ -290,16 +307,15 @@ Journal Journal::Begin(const std::string& path, os::File& list, std::uint64_t ol
     std::string at;
     std::error_code ec;
     os::File file = CreateBeside(path, list, at, ec);
-    // One that could not be removed (another user's, in a shared folder) is left alone too.
-    if (ec && (CreateRefused(ec) || ec == std::errc::file_exists)) {
+    if (ec && CreateRefused(ec)) {
         ec.clear();
-        file = CreateInStateFolder(path, at, ec);
+        file = CreateInStateFolder(path, list, at, ec);
     }
     if (ec) {
         ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
     if (!WriteAt(at, file, list, h, plan, ec)) {
-        ThrowFileError(FileError::Cause::diskFull, shown, ec);
+        ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
     return Journal(at, HeadBytes(h).size(), oldSize);
 }
@@ -313,8 +329,7 @@ bool Journal::PutBack(os::File& list) const noexcept try {
     if (!ec) {
         list.Seek(0, ec);
     }
-    // The trailer follows the old bytes: it is cut off again with the rest.
-    if (!ec && Copy(journal, list, nullptr, ec) < m_oldSize && !ec) {
+    if (!ec && Copy(journal, list, nullptr, ec, m_oldSize) < m_oldSize && !ec) {
         ec = std::make_error_code(std::errc::io_error);
     }
     if (!ec) {

@@ -59,14 +59,16 @@ std::string Keep(const std::string& leftover, const std::string& path) {
 LeftoverNote SettleLeftovers(const std::string& path) {
     LeftoverNote note;
     std::vector<std::string> leftovers = LeftoversOf(path);
-    leftovers.erase(std::remove_if(leftovers.begin(), leftovers.end(), os::HeldBySave),
-                    leftovers.end());
     if (os::StatPath(path).exists) {
         for (const std::string& leftover : leftovers) {
-            os::RemoveFile(leftover);
+            if (!os::HeldBySave(leftover)) {
+                os::RemoveFile(leftover);
+            }
         }
         return note;
     }
+    // A whole one takes the empty place even where no lock tells a save under way (NFS with no
+    // lock service): that save wrote this very list, and at worst its own rename fails and says so.
     const auto whole = std::find_if(leftovers.begin(), leftovers.end(),
                                     [&](const std::string& l) { return IsWhole(l, path); });
     if (whole != leftovers.end()) {
@@ -79,6 +81,9 @@ LeftoverNote SettleLeftovers(const std::string& path) {
         }
     }
     for (const std::string& leftover : leftovers) {
+        if (os::HeldBySave(leftover)) {
+            continue;
+        }
         if (std::string kept = Keep(leftover, path); !kept.empty() && note.path.empty()) {
             note.kind = LeftoverNote::Kind::kept;
             note.path = os::FolderPrefixOf(kept).empty() ? os::FullPath(kept) : kept;

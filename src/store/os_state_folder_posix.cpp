@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "store/os_file.h"
+
 namespace lv::os {
 namespace {
 
@@ -18,7 +20,10 @@ std::string Env(const char* name) {
 void MakeFolders(const std::string& path, std::error_code& ec) {
     for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
         const std::string part = path.substr(0, at);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (::mkdir(part.c_str(), 0700) == 0) {
+            std::error_code ignored;      // where it cannot be synced, it is as safe as it gets
+            SyncFolderOf(part, ignored);  // a journal in it must not lose its folder
+        } else if (errno != EEXIST) {
             ec = {errno, std::generic_category()};
             return;
         }

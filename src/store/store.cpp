@@ -183,6 +183,54 @@ bool BytesAsStamped(const FileStamp& stamp, const os::File& held, const std::str
     return SameAsStamped(stamp, now, [bytesHash] { return std::optional(bytesHash); });
 }
 
+// Settles a journal of the list at path, if there is one, holding the list meanwhile; whether
+// the old bytes went back. Where the list's name holds nothing, they go into a new file there.
+bool SettleAnyJournal(const std::string& path, const std::string& shown) {
+    if (!JournalMayExist(path)) {
+        return false;
+    }
+    std::error_code ec;
+    os::File list = OpenWaitingOutHolders(os::OpenForUpdate, path, ec);
+    bool made = false;
+    if (ec == std::errc::no_such_file_or_directory) {
+        ec.clear();
+        os::File created = os::CreateNew(path, ec);
+        made = !ec;
+        if (made) {
+            created.Close(ec);  // it is opened for update like any list
+            os::SyncFolderOf(path, ec);
+            ec.clear();
+            list = OpenWaitingOutHolders(os::OpenForUpdate, path, ec);
+        }
+    }
+    if (ec == std::errc::permission_denied || ec == std::errc::read_only_file_system) {
+        ec.clear();
+        list = OpenWaitingOutHolders(os::OpenForReading, path, ec);
+        if (!ec) {
+            SettleJournalReadOnly(path, list, shown);
+            return false;
+        }
+    }
+    if (ec) {
+        ThrowFileError(FileError::CauseOf(ec), shown, ec);
+    }
+    bool putBack = false;
+    try {
+        putBack = SettleJournal(path, list, shown);
+    } catch (...) {
+        if (made) {  // the empty file made for them goes: the name held nothing before
+            list.Close(ec);
+            os::RemoveFile(path);
+        }
+        throw;
+    }
+    if (made && !putBack) {
+        list.Close(ec);
+        os::RemoveFile(path);
+    }
+    return putBack;
+}
+
 // Where no new file can take the list's place: the list written over the file itself, with
 // the bytes it held in a journal on the disk first, and put back from memory if anything fails
 // on the way. Holds the save back, writing nothing, when the file is not the one the exit's
@@ -343,28 +391,8 @@ bool ReadStoreRecords(RecordSink& sink, StoreFile& file) {
 }
 
 void StoreFile::MendCutShortSaves(const std::string& path, const std::string& shown, bool start) {
-    m_repair = StartRepair::none;
+    m_repair = SettleAnyJournal(path, shown) ? StartRepair::putBack : StartRepair::none;
     m_keptLeftover.clear();
-    if (JournalMayExist(path)) {
-        std::error_code ec;
-        os::File list = OpenWaitingOutHolders(os::OpenForUpdate, path, ec);
-        if (ec == std::errc::no_such_file_or_directory) {
-            ec.clear();
-            list = os::CreateNew(path, ec);  // the old bytes go into the empty place
-        }
-        if (ec == std::errc::permission_denied || ec == std::errc::read_only_file_system) {
-            ec.clear();
-            list = OpenWaitingOutHolders(os::OpenForReading, path, ec);
-            if (!ec) {
-                SettleJournalReadOnly(path, list, shown);
-            }
-        } else if (!ec && SettleJournal(path, list, shown)) {
-            m_repair = StartRepair::putBack;
-        }
-        if (ec) {
-            ThrowFileError(FileError::CauseOf(ec), shown, ec);
-        }
-    }
     if (!start) {
         return;
     }
@@ -432,6 +460,8 @@ void SaveStore(const EntryList& entries, StoreFile& file) {
     if (ec) {  // never a new file in a dangling link's place
         ThrowFileError(FileError::CauseOf(ec), shown, ec);
     }
+    // Another copy's save in place, cut short, is settled before anything is compared or written.
+    SettleAnyJournal(path, shown);
     // Held until the replace: another copy can neither read it half replaced nor replace it too.
     os::File old = OpenWaitingOutHolders(os::OpenForReading, path, ec);
     if (ec == std::errc::no_such_file_or_directory) {

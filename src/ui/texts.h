@@ -115,7 +115,6 @@ inline constexpr char kAskReadOnlyVolume[] =
 inline constexpr char kSavedNotSynced[] =
     "The list was saved to %1, but the system did not confirm that it has reached the disk. If "
     "the computer loses power soon, the file may still hold the previous list.";
-// The start's question about a conflict copy that a sync service left beside the list.
 // What the start mended of a save that was cut short.
 inline constexpr char kPutBackAtStart[] =
     "The last save of %1 was interrupted, so the list has been put back as it was before that "
@@ -127,6 +126,7 @@ inline constexpr char kLeftoverKept[] =
     "%1 was missing, and its last save had left only %2, which may not hold the whole list. That "
     "file is kept as it is and not loaded: open it in a text editor to see what it holds. The "
     "list starts empty.";
+// The start's question about a conflict copy that a sync service left beside the list.
 inline constexpr char kAskMergeCopy[] =
     "%1 is a conflict copy of %2: a sync service kept it when the list was changed on two "
     "machines at once. Merge it into the list?\n\nEntries of the copy that the list lacks are "

@@ -246,6 +246,53 @@ TEST_F(CutShortTest, ASaveInPlaceSettlesAnotherCopysJournalFirst) {
     EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
 }
 
+// The list's name lost its file as well: the journal's old list fills the empty place, and a
+// journal that tells nothing leaves the place to a whole copy that a save left.
+TEST_F(CutShortTest, WhereTheListIsGoneTheJournalOrAWholeCopyTakesItsPlace) {
+    TearTheList(1);
+    const std::string journal = test::ReadBytes(dir.File(kJournal));
+    fs::remove(Store());
+    EntryList again;
+    EXPECT_EQ(Start(again), StartRepair::putBack);
+    EXPECT_EQ(test::ReadBytes(Store()), kOldBytes);
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+
+    fs::remove(Store());
+    test::WriteBytes(dir.File(kJournal), journal.substr(0, journal.size() - 1));
+    const std::string whole = std::string(kStoreFileName) + os::kWholeMarker + "k3y5o";
+    test::WriteBytes(dir.File(whole), newBytes);
+    EntryList third;
+    EXPECT_EQ(Start(third), StartRepair::leftoverPutInPlace);
+    EXPECT_TRUE(test::ReadBytes(Store()) == newBytes);
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+}
+
+// Another copy's save by rename settles the journal first: none is left to be applied over it.
+TEST_F(CutShortTest, ASaveByRenameSettlesAnotherCopysJournalFirst) {
+    EntryList theirs;
+    StoreFile theirFile;
+    LoadStore(theirs, theirFile);
+    theirs.InsertRow("d.com");
+    TearTheList(1);
+    SaveStore(theirs, theirFile);
+    EXPECT_FALSE(theirFile.SaveHeldBack());
+    EXPECT_EQ(test::ReadBytes(Store()), kOldBytes + "d.com\r\n\r\n\r\n");
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+}
+
+// A journal that cannot be removed would put its old list back over every later save: the
+// load fails instead, and says so.
+TEST_F(CutShortTest, AJournalThatStaysFailsTheLoad) {
+    TearTheList(1);
+    os::seam::FailAt(Call::remove, 1, kDenied);
+    EntryList again;
+    StoreFile againFile;
+    EXPECT_THROW(LoadStore(again, againFile), FileError);
+    EXPECT_TRUE(againFile.LoadFailed());
+    EXPECT_TRUE(fs::exists(dir.File(kJournal)));
+    EXPECT_EQ(test::ReadBytes(Store()), kOldBytes);  // put back all the same
+}
+
 // With no journal anywhere, nothing may go over the list.
 TEST_F(CutShortTest, WithNoPlaceForAJournalNothingIsWrittenOverTheList) {
     os::seam::FailAt(Call::create, 1, kDenied);

@@ -191,13 +191,16 @@ TEST_P(SeamCallTest, TheOldListStaysWholeAndTheUserHearsWhatTheRealFailureGives)
 // right to write, nothing removed, the name as given, no second handle, no place, no pages.
 const Case kCases[] = {
     // The in-place write cannot go to the file's start: the bytes it held stay.
-    {"SeekInPlace", Call::seek, 1, Act::saveInPlace, {.error = Cause::diskFull}},
+    // The first copies the old list into the journal: nothing has gone over the list yet.
+    {"SeekForTheJournal", Call::seek, 1, Act::saveInPlace, {.error = Cause::generic}},
+    {"SeekInPlace", Call::seek, 2, Act::saveInPlace, {.error = Cause::diskFull}},
     // The held file cannot be told from another copy's: taken for replaced.
     {"StatOfTheHeldList", Call::stat, 0, Act::save, {.heldBack = true}},
     // A file that cannot be told apart counts as changed: the exit merges, never writes over
     // it unasked.
     {"StatAtLoad", Call::stat, 1, Act::load, {.changed = true, .rows = 2}},
-    {"StatPathBeforeTheRename", Call::statPath, 1, Act::save, {.heldBack = true}},
+    // The first two look for a journal beside the list and in the state folder.
+    {"StatPathBeforeTheRename", Call::statPath, 3, Act::save, {.heldBack = true}},
     // Where the list's name shows nothing, the new file may be the only list: it stays.
     {"StatPathEverywhere", Call::statPath, 0, Act::save, {.leftover = true, .heldBack = true}},
     {"MayWrite", Call::mayWrite, 1, Act::save, {.error = Cause::accessDenied}},
