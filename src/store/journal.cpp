@@ -10,7 +10,6 @@
 #include "store/file_error.h"
 #include "store/os_state_folder.h"
 #include "store/refusals.h"
-#include "store/whole_file.h"
 
 namespace lv {
 namespace {
@@ -98,6 +97,36 @@ bool Parse(std::string_view bytes, Header& h, std::string_view& old) {
     const std::string head = HeadBytes(h);
     return TrailerBytes(head, h) == bytes.substr(bytes.size() - kTrailerSize) &&
            HashOf(old) == h.oldHash;
+}
+
+// What is left to read of file. Raises a FileError naming shown on a read error.
+std::string ReadWhole(os::File& file, const std::string& shown) {
+    std::string bytes;
+    std::vector<char> buffer(1 << 16);
+    std::error_code ec;
+    while (const std::size_t n = file.Read(buffer.data(), buffer.size(), ec)) {
+        bytes.append(buffer.data(), n);
+    }
+    if (ec) {
+        ThrowFileError(FileError::Cause::generic, shown, ec);
+    }
+    return bytes;
+}
+
+// Writes bytes over file from its start, cuts it there and syncs it; whether all of it went.
+bool PutBack(os::File& file, std::string_view bytes) noexcept {
+    std::error_code ec;
+    file.Seek(0, ec);
+    if (!ec) {
+        file.Write(bytes.data(), bytes.size(), ec);
+    }
+    if (!ec) {
+        file.Truncate(bytes.size(), ec);
+    }
+    if (!ec) {
+        file.Sync(ec);
+    }
+    return !ec;
 }
 
 // The list's path in full: on Windows the store's path is the bare name.

@@ -232,7 +232,7 @@ bool SettleAnyJournal(const std::string& path, const std::string& shown) {
 }
 
 // Where no new file can take the list's place: the list written over the file itself, with
-// the bytes it held in a journal on the disk first, and put back from memory if anything fails
+// the bytes it held in a journal on the disk first, and put back from there if anything fails
 // on the way. Holds the save back, writing nothing, when the file is not the one the exit's
 // questions were about. Where even the old bytes cannot go back, the journal stays for the next
 // start, and newCopy, if any, is kept as the one whole new list.
