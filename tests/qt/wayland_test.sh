@@ -60,6 +60,11 @@ light_area() {
     -connected-components 4 null: | awk '$NF == "gray(255)" { split($2, g, /[x+]/);
     if (g[1] * g[2] > best) { best = g[1] * g[2]; area = $2 } } END { print area }'
 }
+# Whether an area (width x height + x + y) is the size of the main window.
+window_sized() {
+  local width=${1%%x*} rest=${1#*x}
+  [ -n "$1" ] && [ "$width" -ge 600 ] && [ "${rest%%+*}" -ge 400 ]
+}
 window=""
 for _ in $(seq 20); do
   rm -f "$work"/shots/*.png
@@ -67,14 +72,12 @@ for _ in $(seq 20); do
     fail "weston-screenshooter failed"
   shot=$(ls "$work"/shots/*.png)
   window=$(light_area "$shot")
-  [ -n "$window" ] && [ "${window%%x*}" -ge 600 ] && break
+  window_sized "$window" && break
   sleep 0.25
 done
 cp "$shot" "$results/wayland-main-window.png"
 echo "the window on Weston's screen (width x height + x + y): ${window:-none}"
-width=${window%%x*} rest=${window#*x}
-height=${rest%%+*}
-[ -n "$window" ] && [ "$width" -ge 600 ] && [ "$height" -ge 400 ] ||
+window_sized "$window" ||
   fail "no window on Weston's screen (largest light area: ${window:-none})"
 
 # E&xit, pressed through its accessible action.
