@@ -31,9 +31,9 @@
 #include <string>
 #include <vector>
 
-#include "store/merge.h"
-#include "store/os_seam.h"
-#include "store/store.h"
+#include "store/merge/merge.h"
+#include "os/seam.h"
+#include "store/file/store.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -19,10 +19,10 @@
 #include <thread>
 #include <vector>
 
-#include "store/content_hash.h"
-#include "store/file_error.h"
-#include "store/store.h"
-#include "store/text_file.h"
+#include "store/file/content_hash.h"
+#include "store/file/file_error.h"
+#include "store/file/store.h"
+#include "store/file/text_file.h"
 
 namespace {
 namespace fs = std::filesystem;

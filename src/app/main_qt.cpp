@@ -17,7 +17,7 @@
 #include "platform/app.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/session_end.h"
-#include "store/os_memory.h"
+#include "os/memory.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "app/lockvane_app.h"
 #include "platform/win32/win32_platform.h"
-#include "store/os_memory.h"
+#include "os/memory.h"
 #include "common/windows_api.h"
 
 // Constructed by the run time before WinMain, destroyed after it returns.

@@ -10,9 +10,9 @@
 #include "platform/platform.h"
 #include "resource.h"
 #include "common/fill.h"
-#include "store/collate.h"
-#include "store/conflict_copies.h"
-#include "store/file_error.h"
+#include "collate/collate.h"
+#include "store/merge/conflict_copies.h"
+#include "store/file/file_error.h"
 #include "ui/about_dlg.h"
 #include "ui/templates.h"
 #include "ui/texts.h"
@@ -137,18 +137,13 @@ void CLockvaneDlg::MergeConflictCopies() {
             continue;
         }
         MergeCopy(copy, m_entries, m_changes, ConflictMark(std::time(nullptr)));
-        m_mergedCopies.push_back({path, read.stat});
+        m_mergedCopies.push_back({path, read});
     }
 }
 
 void CLockvaneDlg::RemoveMergedCopies() {
     for (const MergedCopy& copy : m_mergedCopies) {
-        const os::FileStat now = os::StatPath(copy.path);
-        // Changed since it was read: it may hold what the list lacks.
-        if (now.exists && now.size == copy.stat.size && now.mtime == copy.stat.mtime &&
-            now.device == copy.stat.device && now.inode == copy.stat.inode) {
-            os::RemoveFile(copy.path);
-        }
+        RemoveCopyIfAsRead(copy.path, copy.read);
     }
     m_mergedCopies.clear();
 }

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "platform/dialog.h"
-#include "store/entry_list.h"
-#include "store/merge.h"
-#include "store/store.h"
+#include "store/list/entry_list.h"
+#include "store/merge/conflict_copies.h"
+#include "store/merge/merge.h"
+#include "store/file/store.h"
 
 namespace lv {
 
@@ -117,7 +118,7 @@ private:
     ChangeRecord m_changes;  // what Add, Edit and Delete changed since the file was read
     struct MergedCopy {
         std::string path;
-        os::FileStat stat;  // as it was read: a copy changed since then is kept
+        CopyRead read;  // a copy changed since then is kept
     };
     std::vector<MergedCopy> m_mergedCopies;
     int m_current = 0;

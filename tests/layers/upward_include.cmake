@@ -1,39 +1,36 @@
-# Run by ctest: builds the probes and checks that only the upward includes fail, and fail for
-# want of the header. Then checks that every include in src/ names its path from src/: a
-# path relative to the including file ("../ui/x.h", "qt/x.h") would pass by the roots.
-function(build_probe target result output)
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
+# Run by ctest: builds each probe of probes.cmake and checks that it compiles, or fails for want
+# of its header. Then checks that every include in src/ names its path from src/: a path
+# relative to the including file ("../ui/x.h", "qt/x.h") would pass by the roots. And that the
+# window and the application object include nothing of os/: only the mains may.
+include(${CMAKE_CURRENT_LIST_DIR}/probes.cmake)
+foreach(probe IN LISTS lv_probes)
+  string(REPLACE "|" ";" probe "${probe}")
+  list(GET probe 0 name)
+  list(GET probe 2 header)
+  list(GET probe 3 expected)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target lv_probe_${name}
     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  set(${result} ${code} PARENT_SCOPE)
-  set(${output} "${out}" PARENT_SCOPE)
-endfunction()
-
-build_probe(lv_probe_store_includes_store code out)
-if(NOT code EQUAL 0)
-  message(FATAL_ERROR "A store file with the store's own headers does not compile:\n${out}")
-endif()
-# Each upward probe and the header it must fail for want of.
-foreach(probe_header IN ITEMS "lv_probe_store_includes_ui|ui/texts\\.h"
-                               "lv_probe_framework_includes_backend|platform/qt/qt_platform\\.h")
-  string(REPLACE "|" ";" probe_header "${probe_header}")
-  list(GET probe_header 0 probe)
-  list(GET probe_header 1 header)
-  build_probe(${probe} code out)
-  if(code EQUAL 0)
-    message(FATAL_ERROR "${probe} compiled: the layers are open")
-  endif()
-  if(NOT out MATCHES "${header}'?:? (No such file|file not found)")
-    message(FATAL_ERROR "${probe} failed for another reason than the missing header:\n${out}")
+  string(REPLACE "." "\\." header_pattern "${header}")
+  if(expected STREQUAL "compiles" AND NOT code EQUAL 0)
+    message(FATAL_ERROR "${name}: does not compile:\n${out}")
+  elseif(expected STREQUAL "fails" AND code EQUAL 0)
+    message(FATAL_ERROR "${name}: compiled: ${header} is in sight")
+  elseif(expected STREQUAL "fails" AND NOT out MATCHES "${header_pattern}'?:? (No such file|file not found)")
+    message(FATAL_ERROR "${name}: failed for another reason than the missing header:\n${out}")
   endif()
 endforeach()
 
 file(GLOB_RECURSE sources ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
-set(roots "common|store|platform|ui|app")
+set(roots "common|os|collate|store|platform|ui|app")
 foreach(source IN LISTS sources)
   file(STRINGS ${source} includes REGEX "^#include \"")
   foreach(line IN LISTS includes)
     if(NOT line MATCHES "^#include \"((${roots})/[a-z0-9_/]+\\.h|resource\\.h|dialogs\\.h)\"")
       message(FATAL_ERROR "${source}: ${line} does not name its path from src/")
+    endif()
+    if(line MATCHES "^#include \"os/" AND source MATCHES "/src/(ui|app)/"
+       AND NOT source MATCHES "/main_[a-z0-9]+\\.cpp$")
+      message(FATAL_ERROR "${source}: ${line}: the window and the application use the store, not os/")
     endif()
   endforeach()
 endforeach()

@@ -1,4 +1,4 @@
-#include "store/collate.h"
+#include "collate/collate.h"
 
 #include <gtest/gtest.h>
 

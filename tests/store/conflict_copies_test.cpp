@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "store/conflict_copies.h"
-#include "store/file_error.h"
-#include "store/merge.h"
-#include "store/os_seam.h"
-#include "store/store.h"
+#include "store/merge/conflict_copies.h"
+#include "store/file/file_error.h"
+#include "store/merge/merge.h"
+#include "os/file.h"
+#include "os/seam.h"
+#include "store/file/store.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32

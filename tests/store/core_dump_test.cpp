@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "store/os_memory.h"
+#include "os/memory.h"
 
 #ifdef __linux__
 #include <sys/prctl.h>

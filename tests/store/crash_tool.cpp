@@ -15,11 +15,11 @@
 #include <string_view>
 #include <system_error>
 
-#include "store/file_error.h"
-#include "store/os_file.h"
-#include "store/os_seam.h"
-#include "store/store.h"
-#include "store/text_file.h"
+#include "store/file/file_error.h"
+#include "os/file.h"
+#include "os/seam.h"
+#include "store/file/store.h"
+#include "store/file/text_file.h"
 
 #ifdef _WIN32
 #include "common/windows_api.h"

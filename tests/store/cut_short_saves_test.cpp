@@ -9,13 +9,13 @@
 #include <set>
 #include <string>
 
-#include "store/file_error.h"
-#include "store/leftovers.h"
-#include "store/os_file.h"
-#include "store/os_seam.h"
-#include "store/os_state_folder.h"
-#include "store/store.h"
-#include "store/temp_name.h"
+#include "store/file/file_error.h"
+#include "store/file/leftovers.h"
+#include "os/file.h"
+#include "os/seam.h"
+#include "os/state_folder.h"
+#include "store/file/store.h"
+#include "os/temp_name.h"
 #include "support/store_common.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "store/entry_list.h"
+#include "store/list/entry_list.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "store/os_file.h"
+#include "os/file.h"
 #include "support/temp_dir.h"
 
 namespace lv {

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "store/store.h"
+#include "store/file/store.h"
 #include "support/temp_dir.h"
 
 namespace lv {

@@ -1,6 +1,6 @@
 // The exit's merge: this window's changes applied to a list that another copy saved meanwhile.
 
-#include "store/merge.h"
+#include "store/merge/merge.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "store/store.h"
+#include "store/file/store.h"
 #include "support/temp_dir.h"
 
 namespace lv {

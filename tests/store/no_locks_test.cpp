@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
-#include "store/file_error.h"
-#include "store/os_seam.h"
-#include "store/store.h"
+#include "store/file/file_error.h"
+#include "os/seam.h"
+#include "store/file/store.h"
 #include "support/store_common.h"
 #include "support/temp_dir.h"
 

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "store/os_seam.h"
-#include "store/store.h"
+#include "os/seam.h"
+#include "store/file/store.h"
 #include "support/store_common.h"
 #include "support/temp_dir.h"
 

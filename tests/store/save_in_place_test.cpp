@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "store/leftovers.h"
-#include "store/file_error.h"
-#include "store/os_file.h"
-#include "store/os_seam.h"
-#include "store/store.h"
-#include "store/temp_name.h"
-#include "store/os_folder.h"
+#include "store/file/leftovers.h"
+#include "store/file/file_error.h"
+#include "os/file.h"
+#include "os/seam.h"
+#include "store/file/store.h"
+#include "os/temp_name.h"
+#include "os/folder.h"
 #include "support/store_common.h"
 #include "support/temp_dir.h"
 

@@ -14,8 +14,8 @@
 #include <functional>
 #include <string>
 
-#include "store/os_file.h"
-#include "store/store.h"
+#include "os/file.h"
+#include "store/file/store.h"
 #include "support/in_child.h"
 #include "support/mounts.h"
 #include "support/store_common.h"

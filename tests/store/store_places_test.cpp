@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
-#include "store/file_error.h"
-#include "store/os_file.h"
-#include "store/store.h"
+#include "store/file/file_error.h"
+#include "os/file.h"
+#include "store/file/store.h"
 #include "support/store_common.h"
 #include "support/temp_dir.h"
 

@@ -25,10 +25,10 @@
 #include <string>
 #include <vector>
 
-#include "store/file_error.h"
-#include "store/os_file.h"
-#include "store/os_seam.h"
-#include "store/store.h"
+#include "store/file/file_error.h"
+#include "os/file.h"
+#include "os/seam.h"
+#include "store/file/store.h"
 #include "support/access_list.h"
 #include "support/in_child.h"
 #include "support/mounts.h"

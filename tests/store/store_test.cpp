@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "store/file_error.h"
-#include "store/store.h"
+#include "store/file/file_error.h"
+#include "store/file/store.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32

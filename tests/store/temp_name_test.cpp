@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "store/leftovers.h"
-#include "store/os_file.h"
-#include "store/store.h"
+#include "store/file/leftovers.h"
+#include "os/file.h"
+#include "store/file/store.h"
 #include "support/temp_dir.h"
 
 namespace lv {

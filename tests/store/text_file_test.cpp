@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "store/store.h"
-#include "store/text_file.h"
+#include "store/file/store.h"
+#include "store/file/text_file.h"
 #include "support/temp_dir.h"
 
 namespace lv {

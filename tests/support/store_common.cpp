@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "store/store.h"
+#include "store/file/store.h"
 
 namespace lv::test {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "store/file_error.h"
-#include "store/os_seam.h"
+#include "store/file/file_error.h"
+#include "os/seam.h"
 
 namespace lv::test {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "common/fill.h"
-#include "store/merge.h"
-#include "store/os_file.h"
-#include "store/os_seam.h"
+#include "store/merge/merge.h"
+#include "os/file.h"
+#include "os/seam.h"
 #include "window_fixture.h"
 
 namespace lv::test {

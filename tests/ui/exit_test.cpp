@@ -5,9 +5,9 @@
 #include <functional>
 #include <optional>
 
-#include "store/file_error.h"
-#include "store/os_file.h"
-#include "store/os_seam.h"
+#include "store/file/file_error.h"
+#include "os/file.h"
+#include "os/seam.h"
 #include "window_fixture.h"
 
 #ifndef _WIN32

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/framework_texts.h"
-#include "store/file_error.h"
+#include "store/file/file_error.h"
 #include "window_fixture.h"
 
 namespace lv::test {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "store/os_file.h"
+#include "os/file.h"
 #include "window_fixture.h"
 
 namespace lv::test {

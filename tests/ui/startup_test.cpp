@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "store/content_hash.h"
-#include "store/journal.h"
-#include "store/temp_name.h"
+#include "store/file/content_hash.h"
+#include "store/file/journal.h"
+#include "os/temp_name.h"
 #include "window_fixture.h"
 
 namespace lv::test {

@@ -10,7 +10,7 @@
 #include "app/lockvane_app.h"
 #include "fake/fake_platform.h"
 #include "resource.h"
-#include "store/store.h"
+#include "store/file/store.h"
 #include "support/temp_dir.h"
 #include "ui/lockvane_dlg.h"
 #include "ui/texts.h"

@@ -1,0 +1,149 @@
+#include "store/merge/merge.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+namespace lv {
+namespace {
+
+bool SamePair(const TextVersion& a, const TextVersion& b) {
+    return a.userName == b.userName && a.password == b.password;
+}
+
+// What this window did to a text, from before to now, for the box.
+void Count(const TextVersion& before, const TextVersion& now, MergeCounts& counts) {
+    if (before.rows == 0) {
+        ++counts.added;
+    } else if (now.rows == 0) {
+        ++counts.removed;
+    } else {
+        ++counts.changed;
+    }
+}
+
+}  // namespace
+
+void SetVersion(EntryList& list, const std::string& text, const TextVersion& version) {
+    int rows = VersionOf(list, text).rows;
+    for (; rows > version.rows; --rows) {
+        list.DeleteRow(list.FindRow(text));
+    }
+    if (version.rows == 0) {
+        list.userNames.RemoveKey(text);
+        list.passwords.RemoveKey(text);
+        return;
+    }
+    list.userNames[text] = version.userName;
+    list.passwords[text] = version.password;
+    for (; rows < version.rows; ++rows) {
+        list.InsertRow(text);
+    }
+}
+
+std::string ConflictText(const std::string& text, std::string_view mark, int n) {
+    std::string row = text + " ";
+    if (n < 2) {
+        row.append(mark);
+    } else if (mark.ends_with(')')) {
+        row.append(mark.substr(0, mark.size() - 1))
+            .append(" ")
+            .append(std::to_string(n))
+            .append(")");
+    } else {
+        row.append(mark).append(" ").append(std::to_string(n));
+    }
+    return row;
+}
+
+std::string ConflictMark(std::time_t when) {
+    // The window's one thread is the only caller: localtime's shared result is safe here.
+    const std::tm* local = std::localtime(&when);
+    char text[64] = "(conflict)";
+    if (local != nullptr) {
+        std::strftime(text, sizeof text, "(conflict %Y-%m-%d %H:%M)", local);
+    }
+    return text;
+}
+
+MergeCounts MergeChanges(const EntryList& mine, ChangeRecord& record, EntryList& theirs,
+                         std::string_view mark) {
+    struct Step {
+        const std::string* text;
+        const TextVersion* base;
+        TextVersion mine;
+        TextVersion theirs;  // before the merge
+    };
+    std::vector<Step> steps;
+    steps.reserve(record.m_before.size());
+    for (const auto& [text, base] : record.m_before) {
+        steps.push_back({&text, &base, VersionOf(mine, text), VersionOf(theirs, text)});
+    }
+    // In text order: which conflict row gets which number does not hang on the map's order.
+    std::sort(steps.begin(), steps.end(),
+              [](const Step& a, const Step& b) { return *a.text < *b.text; });
+
+    MergeCounts counts;
+    std::vector<const Step*> conflicts;
+    for (const Step& step : steps) {
+        const TextVersion& base = *step.base;
+        const TextVersion& m = step.mine;
+        const TextVersion& x = step.theirs;
+        if (x == base || x == m) {  // only this window changed it, or both alike
+            if (m != base) {
+                Count(base, m, counts);
+            }
+            if (x != m) {
+                SetVersion(theirs, *step.text, m);
+            }
+        } else if (m == base) {
+            // Only the other copy changed it: theirs stands.
+        } else if (m.rows > 0 && x.rows > 0 && SamePair(m, x)) {
+            // Both sides came to one pair and differ in rows alone: each side's rows count.
+            TextVersion merged = x;
+            merged.rows = std::max(1, x.rows + m.rows - base.rows);
+            SetVersion(theirs, *step.text, merged);
+            Count(base, m, counts);
+        } else if (m.rows > 0 && x.rows > 0) {
+            conflicts.push_back(&step);  // after the rest, so that its row meets the merged list
+            ++counts.conflicts;
+        } else {
+            // Deleted on one side, changed on the other: the changed one stays.
+            if (m.rows > 0) {
+                SetVersion(theirs, *step.text, m);
+            }
+            ++counts.keptEdits;
+        }
+    }
+
+    // From now on the record compares the merged list with theirs as it was read.
+    std::unordered_map<std::string, TextVersion> rebased;
+    for (const Step& step : steps) {
+        rebased.emplace(*step.text, step.theirs);
+    }
+    std::unordered_set<std::string> used;
+    for (const Step* step : conflicts) {
+        TextVersion row = step->mine;
+        row.rows = 1;
+        for (int n = 1;; ++n) {
+            std::string text = ConflictText(*step->text, mark, n);
+            if (used.contains(text)) {
+                continue;
+            }
+            const TextVersion there = VersionOf(theirs, text);
+            if (there.rows > 0 && SamePair(there, row)) {
+                break;  // this version is in the list already
+            }
+            if (there.rows == 0) {
+                rebased.emplace(text, there);
+                SetVersion(theirs, text, row);
+                used.insert(std::move(text));
+                break;
+            }
+        }
+    }
+    record.m_before.swap(rebased);
+    return counts;
+}
+
+}  // namespace lv
