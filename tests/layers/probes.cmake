@@ -14,3 +14,12 @@ set(lv_probes
   "list_includes_os_calls|lockvane_list|os/file.h|fails"
   "merge_includes_the_seam|lockvane_merge|os/seam.h|fails"
 )
+
+# lv_probe_fields(<entry>): name, library, header and expected from one entry of lv_probes.
+macro(lv_probe_fields entry)
+  string(REPLACE "|" ";" lv_fields "${entry}")
+  list(GET lv_fields 0 name)
+  list(GET lv_fields 1 library)
+  list(GET lv_fields 2 header)
+  list(GET lv_fields 3 expected)
+endmacro()

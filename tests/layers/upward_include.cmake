@@ -4,10 +4,7 @@
 # window and the application object include nothing of os/: only the mains may.
 include(${CMAKE_CURRENT_LIST_DIR}/probes.cmake)
 foreach(probe IN LISTS lv_probes)
-  string(REPLACE "|" ";" probe "${probe}")
-  list(GET probe 0 name)
-  list(GET probe 2 header)
-  list(GET probe 3 expected)
+  lv_probe_fields("${probe}")
   execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target lv_probe_${name}
     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
   string(REPLACE "." "\\." header_pattern "${header}")
