@@ -164,5 +164,5 @@ void AboutTest::help() {
     });
 }
 
-LV_QT_SUITE(AboutTest);
+LV_QT_SUITE(AboutTest)
 #include "about_test.moc"

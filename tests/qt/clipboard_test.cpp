@@ -111,5 +111,5 @@ void ClipboardTest::openUrl() {
     });
 }
 
-LV_QT_SUITE(ClipboardTest);
+LV_QT_SUITE(ClipboardTest)
 #include "clipboard_test.moc"

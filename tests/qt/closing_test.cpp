@@ -167,5 +167,5 @@ void ClosingTest::fileErrorBoxes() {
     QVERIFY(QFileInfo(session.Dir() + "/sitelist.txt").isDir());
 }
 
-LV_QT_SUITE(ClosingTest);
+LV_QT_SUITE(ClosingTest)
 #include "closing_test.moc"

@@ -282,5 +282,5 @@ void CommandsTest::bytesSurvive() {
     QCOMPARE(session.StoreFile(), saved);
 }
 
-LV_QT_SUITE(CommandsTest);
+LV_QT_SUITE(CommandsTest)
 #include "commands_test.moc"

@@ -69,5 +69,5 @@ void MenusTest::windowMenu() {
     QVERIFY(session.EndedByProgram());
 }
 
-LV_QT_SUITE(MenusTest);
+LV_QT_SUITE(MenusTest)
 #include "menus_test.moc"

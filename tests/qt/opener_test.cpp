@@ -120,5 +120,5 @@ void OpenerTest::localFileNeverOpens() {
     QVERIFY(session.EndedByProgram());
 }
 
-LV_QT_SUITE(OpenerTest);
+LV_QT_SUITE(OpenerTest)
 #include "opener_test.moc"

@@ -64,5 +64,5 @@ void StartMergeTest::keyboardAnswers() {
              merged ? kThree + StoreBytes({{"d.example", "dan", "pw-d"}}) : kThree);
 }
 
-LV_QT_SUITE(StartMergeTest);
+LV_QT_SUITE(StartMergeTest)
 #include "start_merge_test.moc"

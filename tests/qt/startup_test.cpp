@@ -330,5 +330,5 @@ void StartUpTest::noDisplay() {
     QVERIFY(!session.StoreExists());  // no window, no file
 }
 
-LV_QT_SUITE(StartUpTest);
+LV_QT_SUITE(StartUpTest)
 #include "startup_test.moc"

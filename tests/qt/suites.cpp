@@ -1,4 +1,4 @@
-// Runs every window test class, as QTEST_MAIN would run one.
+// Runs one window test class, as QTEST_MAIN would run it.
 
 #include "suites.h"
 
@@ -7,20 +7,11 @@
 
 namespace lv::qttest {
 
-std::vector<SuiteFactory>& Suites() {
-    static std::vector<SuiteFactory> suites;
-    return suites;
+int RunSuite(SuiteFactory make, int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);  // as QTEST_MAIN does: the layout pins rely on it
+    const std::unique_ptr<QObject> suite = make();  // after the application, as QTEST_MAIN does
+    return QTest::qExec(suite.get(), argc, argv);
 }
 
 }  // namespace lv::qttest
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);  // as QTEST_MAIN does: the layout pins rely on it
-    int failed = 0;
-    for (const lv::qttest::SuiteFactory make : lv::qttest::Suites()) {
-        const std::unique_ptr<QObject> suite = make();
-        failed += QTest::qExec(suite.get(), argc, argv);
-    }
-    return failed;
-}

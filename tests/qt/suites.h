@@ -1,24 +1,22 @@
 #pragma once
-// The window tests, one class for each subject in a file of its own, run in turn by one
-// program (suites.cpp). Each file registers its class with LV_QT_SUITE.
+// The window tests, one class for each subject in a file of its own, each file a program of
+// its own, so that one subject runs alone. Each file makes its class its program with
+// LV_QT_SUITE.
 
 #include <QObject>
 #include <memory>
-#include <vector>
 
 namespace lv::qttest {
 
 using SuiteFactory = std::unique_ptr<QObject> (*)();
 
-// The registered classes, in the order their files registered them.
-std::vector<SuiteFactory>& Suites();
-
-struct SuiteRegistration {
-    explicit SuiteRegistration(SuiteFactory make) { Suites().push_back(make); }
-};
+// Runs the class that make gives, as QTEST_MAIN would run it, with the program's arguments.
+int RunSuite(SuiteFactory make, int argc, char** argv);
 
 }  // namespace lv::qttest
 
-#define LV_QT_SUITE(Class)                                            \
-    static const lv::qttest::SuiteRegistration lvRegistration##Class( \
-        [] { return std::unique_ptr<QObject>(std::make_unique<Class>().release()); })
+#define LV_QT_SUITE(Class)                                                                       \
+    int main(int argc, char** argv) {                                                            \
+        return lv::qttest::RunSuite(                                                             \
+            []() -> std::unique_ptr<QObject> { return std::make_unique<Class>(); }, argc, argv); \
+    }
