@@ -82,6 +82,11 @@ std::string RealPath(const std::string& path, std::error_code& ec) {
 
 int Fd(const File& file) { return static_cast<int>(file.Handle()); }
 
+// name in the folder dir, a full path without a separator at its end but for the root's.
+std::string InFolder(const std::string& dir, const std::string& name) {
+    return dir == "/" ? dir + name : dir + "/" + name;
+}
+
 // How FAT, exFAT and NTFS drivers refuse owners and modes, which they do not keep.
 bool KeepsNoOwners(int error) { return error == EPERM || error == ENOSYS || error == EOPNOTSUPP; }
 
@@ -180,7 +185,7 @@ std::string native::ResolveStore(const std::string& name, std::error_code& ec) {
     }
     ec.clear();
     const std::string dir = RealPath(DirectoryOf(name), ec);
-    return ec ? std::string() : (dir == "/" ? dir : dir + "/") + NameOf(name);
+    return ec ? std::string() : InFolder(dir, NameOf(name));
 }
 
 namespace {
@@ -406,8 +411,7 @@ std::string native::FullPath(const std::string& name) {
         }
         buffer.resize(buffer.size() * 2);
     }
-    std::string dir(buffer.data());
-    return dir == "/" ? dir + name : dir + "/" + name;
+    return InFolder(buffer.data(), name);
 }
 
 }  // namespace lv::os

@@ -64,7 +64,7 @@ std::error_code ErrorFor(const std::string& path, DWORD error) {
 
 // Wine's ReplaceFileA refuses a name without a folder part.
 std::string WithFolder(const std::string& name) {
-    return name.find_first_of("/\\:") == std::string::npos ? ".\\" + name : name;
+    return FolderPrefixOf(name).empty() ? ".\\" + name : name;
 }
 
 // After ReplaceFileA failed with error: where the list's name now holds nothing, the new list
