@@ -11,18 +11,25 @@ namespace lv::os {
 
 using seam::Call;
 
+namespace {
+
+// Where path's folder part ends; npos for a bare name.
+std::size_t LastSeparatorOf(const std::string& path) { return path.find_last_of(kPathSeparators); }
+
+}  // namespace
+
 std::string FolderPrefixOf(const std::string& path) {
-    const auto at = path.find_last_of(kPathSeparators);
+    const auto at = LastSeparatorOf(path);
     return at == std::string::npos ? std::string() : path.substr(0, at + 1);
 }
 
 std::string NameOf(const std::string& path) {
-    const auto at = path.find_last_of(kPathSeparators);
+    const auto at = LastSeparatorOf(path);
     return at == std::string::npos ? path : path.substr(at + 1);
 }
 
 std::string DirectoryOf(const std::string& path) {
-    const auto at = path.find_last_of(kPathSeparators);
+    const auto at = LastSeparatorOf(path);
     return at == std::string::npos ? "." : (at == 0 ? path.substr(0, 1) : path.substr(0, at));
 }
 

@@ -82,6 +82,11 @@ std::string RealPath(const std::string& path, std::error_code& ec) {
 
 int Fd(const File& file) { return static_cast<int>(file.Handle()); }
 
+// name in the folder dir, a full path without a separator at its end but for the root's.
+std::string InFolder(const std::string& dir, const std::string& name) {
+    return dir == "/" ? dir + name : dir + "/" + name;
+}
+
 // How FAT, exFAT and NTFS drivers refuse owners and modes, which they do not keep.
 bool KeepsNoOwners(int error) { return error == EPERM || error == ENOSYS || error == EOPNOTSUPP; }
 
@@ -180,7 +185,7 @@ std::string native::ResolveStore(const std::string& name, std::error_code& ec) {
     }
     ec.clear();
     const std::string dir = RealPath(DirectoryOf(name), ec);
-    return ec ? std::string() : (dir == "/" ? dir : dir + "/") + NameOf(name);
+    return ec ? std::string() : InFolder(dir, NameOf(name));
 }
 
 namespace {
@@ -218,8 +223,16 @@ File native::OpenExisting(const std::string& path, bool forUpdate, std::error_co
     return OpenStore(path, forUpdate ? O_RDWR : O_RDONLY, ec);
 }
 
-File native::CreateNew(const std::string& path, std::error_code& ec) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+namespace {
+
+// A file that must not exist yet, made with mode, open for writing and locked; nothing of a
+// failed create stays. taken, where given, is set instead of ec where the name is taken.
+File CreateLocked(const std::string& path, mode_t mode, bool* taken, std::error_code& ec) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0 && taken != nullptr && errno == EEXIST) {
+        *taken = true;
+        return {};
+    }
     if (fd < 0) {
         ec = LastError();
         return {};
@@ -227,10 +240,16 @@ File native::CreateNew(const std::string& path, std::error_code& ec) {
     File file(fd);
     LockExclusive(fd, ec);
     if (ec) {
-        ::unlink(path.c_str());  // nothing of a failed create stays
+        ::unlink(path.c_str());
         return {};
     }
     return file;
+}
+
+}  // namespace
+
+File native::CreateNew(const std::string& path, std::error_code& ec) {
+    return CreateLocked(path, 0600, nullptr, ec);
 }
 
 bool native::MayWrite(const std::string& path) {
@@ -253,23 +272,9 @@ native::TempMaker native::TempMakerFor(const File* old) {
             mode &= st.st_mode;  // the owner's bits of the old file, at most
         }
     }
-    return [mode](const std::string& name, bool& taken, std::error_code& ec) -> File {
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno == EEXIST) {
-            taken = true;
-            return {};
-        }
-        if (fd < 0) {
-            ec = LastError();
-            return {};
-        }
-        File file(fd);
-        LockExclusive(fd, ec);  // tells the next start that a save is writing it
-        if (ec) {
-            ::unlink(name.c_str());
-            return {};
-        }
-        return file;
+    // The lock tells the next start that a save is writing it.
+    return [mode](const std::string& name, bool& taken, std::error_code& ec) {
+        return CreateLocked(name, mode, &taken, ec);
     };
 }
 
@@ -281,6 +286,37 @@ File native::KeepLockOf(const File& file) {
     return File(::fcntl(Fd(file), F_DUPFD_CLOEXEC, 0));  // shares the lock; -1 is no handle
 }
 
+namespace {
+
+// Root keeps the owner of old too; anyone else keeps its group where they belong to it.
+// Whether the group is kept.
+bool KeepGroup(int fd, const struct stat& old) {
+    return ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
+           ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+}
+
+// The file's access list; empty where it has none or it cannot be read.
+std::vector<char> AccessListOf(int fd) {
+    std::vector<char> acl;
+    const ssize_t size = ::fgetxattr(fd, kAclName, nullptr, 0);
+    if (size > 0) {
+        acl.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::fgetxattr(fd, kAclName, acl.data(), acl.size());
+        acl.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    }
+    return acl;
+}
+
+// fchmod on fd was refused with refused: whether that stands. It does not where the file
+// system keeps no owners and the file, with no access list, is no more open than old.
+bool RefusalStands(int refused, int fd, const struct stat& old) {
+    struct stat now {};
+    return !KeepsNoOwners(refused) || ::fstat(fd, &now) != 0 || !NoMoreOpen(now, old) ||
+           ::fgetxattr(fd, kAclName, nullptr, 0) >= 0;
+}
+
+}  // namespace
+
 void native::KeepAccess(const File& old, File& temp, std::error_code& ec) {
     struct stat st {};
     if (::fstat(Fd(old), &st) != 0) {
@@ -288,21 +324,11 @@ void native::KeepAccess(const File& old, File& temp, std::error_code& ec) {
         return;
     }
     mode_t mode = st.st_mode & 0777;
-    // Root keeps the owner too; anyone else keeps the group where they belong to it.
-    const bool groupKept = ::fchown(Fd(temp), st.st_uid, st.st_gid) == 0 ||
-                           ::fchown(Fd(temp), static_cast<uid_t>(-1), st.st_gid) == 0;
+    const bool groupKept = KeepGroup(Fd(temp), st);
     if (!groupKept) {
         mode &= 0700;
     }
-    std::vector<char> acl;
-    if (groupKept) {
-        const ssize_t size = ::fgetxattr(Fd(old), kAclName, nullptr, 0);
-        if (size > 0) {
-            acl.resize(static_cast<std::size_t>(size));
-            const ssize_t got = ::fgetxattr(Fd(old), kAclName, acl.data(), acl.size());
-            acl.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-        }
-    }
+    const std::vector<char> acl = groupKept ? AccessListOf(Fd(old)) : std::vector<char>();
     // An access list sets the mode bits itself; set first, the bare mode could open the file
     // to the owning group beyond what the list gave it.
     if (!acl.empty() && ::fsetxattr(Fd(temp), kAclName, acl.data(), acl.size(), 0) == 0) {
@@ -319,10 +345,7 @@ void native::KeepAccess(const File& old, File& temp, std::error_code& ec) {
     if (::fchmod(Fd(temp), mode) == 0) {
         return;
     }
-    const int refused = errno;
-    struct stat now {};
-    if (!KeepsNoOwners(refused) || ::fstat(Fd(temp), &now) != 0 || !NoMoreOpen(now, st) ||
-        ::fgetxattr(Fd(temp), kAclName, nullptr, 0) >= 0) {
+    if (const int refused = errno; RefusalStands(refused, Fd(temp), st)) {
         ec = FromErrno(refused);
     }
 }
@@ -406,8 +429,7 @@ std::string native::FullPath(const std::string& name) {
         }
         buffer.resize(buffer.size() * 2);
     }
-    std::string dir(buffer.data());
-    return dir == "/" ? dir + name : dir + "/" + name;
+    return InFolder(buffer.data(), name);
 }
 
 }  // namespace lv::os

@@ -64,7 +64,7 @@ std::error_code ErrorFor(const std::string& path, DWORD error) {
 
 // Wine's ReplaceFileA refuses a name without a folder part.
 std::string WithFolder(const std::string& name) {
-    return name.find_first_of("/\\:") == std::string::npos ? ".\\" + name : name;
+    return FolderPrefixOf(name).empty() ? ".\\" + name : name;
 }
 
 // After ReplaceFileA failed with error: where the list's name now holds nothing, the new list
@@ -149,15 +149,26 @@ std::string native::ResolveStore(const std::string& name, std::error_code&) { re
 
 namespace {
 
-// An existing file, held without sharing.
-File OpenHeld(const std::string& path, DWORD access, DWORD flags, std::error_code& ec) {
-    HANDLE h = CreateFileA(path.c_str(), access, 0, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+// path opened or made as disposition says, held without sharing: no one else may open it
+// while it is open.
+HANDLE OpenUnshared(const std::string& path, DWORD access, DWORD disposition, DWORD flags,
+                    SECURITY_ATTRIBUTES* attributes = nullptr) {
+    return CreateFileA(path.c_str(), access, 0, attributes, disposition,
+                       FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+}
+
+// The file of h, or none with ec set where h is no handle.
+File FileOf(HANDLE h, std::error_code& ec) {
     if (h == INVALID_HANDLE_VALUE) {
         ec = LastError();
         return {};
     }
     return File(reinterpret_cast<std::intptr_t>(h));
+}
+
+// An existing file, held without sharing.
+File OpenHeld(const std::string& path, DWORD access, DWORD flags, std::error_code& ec) {
+    return FileOf(OpenUnshared(path, access, OPEN_EXISTING, flags), ec);
 }
 
 }  // namespace
@@ -168,13 +179,7 @@ File native::OpenExisting(const std::string& path, bool forUpdate, std::error_co
 }
 
 File native::CreateNew(const std::string& path, std::error_code& ec) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        ec = LastError();
-        return {};
-    }
-    return File(reinterpret_cast<std::intptr_t>(h));
+    return FileOf(OpenUnshared(path, GENERIC_WRITE, CREATE_NEW, 0), ec);
 }
 
 bool native::MayWrite(const std::string& path) {
@@ -221,8 +226,8 @@ native::TempMaker native::TempMakerFor(const File* old) {
     return [sd](const std::string& name, bool& taken, std::error_code& ec) -> File {
         SECURITY_ATTRIBUTES attributes{sizeof attributes, sd->Get(), FALSE};
         // Share mode 0 tells the next start that a save is writing it: it cannot be deleted.
-        HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, sd->Get() ? &attributes : nullptr,
-                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h =
+            OpenUnshared(name, GENERIC_WRITE, CREATE_NEW, 0, sd->Get() ? &attributes : nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             return File(reinterpret_cast<std::intptr_t>(h));
         }
@@ -312,8 +317,7 @@ bool native::HeldBySave(const std::string& path) {
     if (seam::Fails(seam::Call::lock, ec)) {
         return true;
     }
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE h = OpenUnshared(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
     if (h == INVALID_HANDLE_VALUE) {
         return true;
     }

@@ -8,24 +8,18 @@
 
 #include <cstdint>
 
+#include "os/memory_native.h"
 #include "os/seam.h"
 
 namespace lv::os {
-namespace {
 
-std::uintptr_t PageSize() {
+std::uintptr_t native::PageSize() noexcept {
     static const auto size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     return size;
 }
 
-std::uintptr_t RoundUp(std::uintptr_t value, std::uintptr_t unit) {
-    return (value + unit - 1) & ~(unit - 1);
-}
-
-}  // namespace
-
 char* MapPages(std::size_t size) noexcept {
-    const std::uintptr_t rounded = RoundUp(size, PageSize());
+    const std::uintptr_t rounded = native::RoundUp(size, native::PageSize());
     std::error_code ignored;
     if (size == 0 || rounded < size || rounded + kLargePage < rounded ||
         seam::Fails(seam::Call::map, ignored)) {
@@ -39,7 +33,7 @@ char* MapPages(std::size_t size) noexcept {
         return nullptr;
     }
     const auto begin = reinterpret_cast<std::uintptr_t>(base);
-    const std::uintptr_t aligned = RoundUp(begin, kLargePage);
+    const std::uintptr_t aligned = native::RoundUp(begin, kLargePage);
     if (aligned > begin) {
         ::munmap(base, aligned - begin);
     }
@@ -53,17 +47,12 @@ char* MapPages(std::size_t size) noexcept {
 
 void UnmapPages(char* data, std::size_t size) noexcept {
     if (data != nullptr) {
-        ::munmap(data, RoundUp(size, PageSize()));
+        ::munmap(data, native::RoundUp(size, native::PageSize()));
     }
 }
 
-void DiscardPages(char* data, std::size_t size) noexcept {
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = RoundUp(start, PageSize());
-    const std::uintptr_t end = (start + size) & ~(PageSize() - 1);
-    if (end > begin) {
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-    }
+void native::DiscardWholePages(char* begin, std::size_t size) noexcept {
+    ::madvise(begin, size, MADV_DONTNEED);
 }
 
 void DisableCoreDumps() noexcept {

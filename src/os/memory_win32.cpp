@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
+#include "os/memory_native.h"
 #include "os/seam.h"
 
 namespace lv::os {
-namespace {
 
-std::uintptr_t PageSize() {
+std::uintptr_t native::PageSize() noexcept {
     static const std::uintptr_t size = [] {
         SYSTEM_INFO info{};
         GetSystemInfo(&info);
@@ -17,8 +17,6 @@ std::uintptr_t PageSize() {
     }();
     return size;
 }
-
-}  // namespace
 
 // Large pages need a privilege that the program does not ask for: these are small pages.
 char* MapPages(std::size_t size) noexcept {
@@ -36,13 +34,8 @@ void UnmapPages(char* data, std::size_t) noexcept {
     }
 }
 
-void DiscardPages(char* data, std::size_t size) noexcept {
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (start + PageSize() - 1) & ~(PageSize() - 1);
-    const std::uintptr_t end = (start + size) & ~(PageSize() - 1);
-    if (end > begin) {
-        VirtualFree(reinterpret_cast<void*>(begin), end - begin, MEM_DECOMMIT);
-    }
+void native::DiscardWholePages(char* begin, std::size_t size) noexcept {
+    VirtualFree(begin, size, MEM_DECOMMIT);
 }
 
 // Windows Error Reporting takes no dump unless the user's settings ask for one.

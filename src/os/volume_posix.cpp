@@ -2,6 +2,7 @@
 
 #include <sys/statvfs.h>
 
+#include "os/file.h"
 #include "os/seam.h"
 
 namespace lv::os {
@@ -14,10 +15,7 @@ bool OnReadOnlyVolume(const std::string& path) {
     struct statvfs fs {};
     if (::statvfs(path.c_str(), &fs) != 0) {
         // No file yet: its folder's file system is the one the save writes to.
-        const auto slash = path.rfind('/');
-        const std::string folder =
-            slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-        if (::statvfs(folder.c_str(), &fs) != 0) {
+        if (::statvfs(DirectoryOf(path).c_str(), &fs) != 0) {
             return false;
         }
     }

@@ -272,50 +272,73 @@ bool ReadJournal(const std::string& at, std::string& bytes, const std::string& s
     return true;
 }
 
+// The journal of the list at path in at, whole and parsed into h and old, a view into bytes;
+// false where there is none, where it was cut short while it was written (it goes: the list was
+// untouched), or where one in the state folder is another list's, whose name gave the same hash.
+bool JournalOfListAt(const std::string& at, bool inStateFolder, const std::string& path,
+                     const std::string& shown, std::string& bytes, Header& h,
+                     std::string_view& old) {
+    if (!ReadJournal(at, bytes, shown)) {
+        return false;
+    }
+    if (!Parse(bytes, h, old)) {
+        os::RemoveFile(at);
+        return false;
+    }
+    return !inStateFolder || h.path == FullPathOf(path);
+}
+
+// Where the list is neither the journal's old bytes nor its new ones, old goes back over it;
+// either way the list as it stands reaches the disk. Whether old went back.
+bool PutBackIfTorn(const Header& h, std::string_view old, os::File& list, bool mayWrite,
+                   const std::string& shown) {
+    std::error_code ec;
+    list.Seek(0, ec);
+    if (ec) {
+        ThrowFileError(FileError::Cause::generic, shown, ec);
+    }
+    bool putBack = false;
+    if (!IsEither(ReadWhole(list, shown), h)) {
+        if (!mayWrite || !PutBack(list, old)) {
+            ThrowFileError(mayWrite ? FileError::Cause::diskFull : FileError::Cause::accessDenied,
+                           shown, std::make_error_code(std::errc::io_error));
+        }
+        putBack = true;
+    }
+    // The list as it stands may not be on the disk yet (a kill before its sync): it is,
+    // before the journal goes. A descriptor that may only read cannot sync on Windows.
+    list.Sync(ec);
+    if (ec && mayWrite) {
+        ThrowFileError(FileError::Cause::diskFull, shown, ec);
+    }
+    return putBack;
+}
+
+// The settled journal at at goes; one that stays would be applied again over a later save.
+void RemoveSettled(const std::string& at, const std::string& shown) {
+    os::RemoveFile(at);
+    if (os::StatPath(at).exists) {
+        ThrowFileError(FileError::Cause::accessDenied, shown,
+                       std::make_error_code(std::errc::permission_denied));
+    }
+}
+
 bool Settle(const std::string& path, os::File& list, bool mayWrite, const std::string& shown) {
     bool putBack = false;
     bool read = false;  // the list was read: back to its start at the end
     const std::vector<std::string> places = Places(path);
     for (std::size_t i = 0; i < places.size(); ++i) {
         std::string bytes;
-        if (!ReadJournal(places[i], bytes, shown)) {
-            continue;
-        }
         Header h;
         std::string_view old;
-        if (!Parse(bytes, h, old)) {
-            os::RemoveFile(places[i]);  // cut short while it was written: the list was untouched
+        if (!JournalOfListAt(places[i], i > 0, path, shown, bytes, h, old)) {
             continue;
         }
-        if (i > 0 && h.path != FullPathOf(path)) {
-            continue;  // another list's, whose name gave the same hash
-        }
-        std::error_code ec;
-        list.Seek(0, ec);
-        if (ec) {
-            ThrowFileError(FileError::Cause::generic, shown, ec);
-        }
         read = true;
-        if (!IsEither(ReadWhole(list, shown), h)) {
-            if (!mayWrite || !PutBack(list, old)) {
-                ThrowFileError(
-                    mayWrite ? FileError::Cause::diskFull : FileError::Cause::accessDenied, shown,
-                    std::make_error_code(std::errc::io_error));
-            }
+        if (PutBackIfTorn(h, old, list, mayWrite, shown)) {
             putBack = true;
         }
-        // The list as it stands may not be on the disk yet (a kill before its sync): it is,
-        // before the journal goes. A descriptor that may only read cannot sync on Windows.
-        list.Sync(ec);
-        if (ec && mayWrite) {
-            ThrowFileError(FileError::Cause::diskFull, shown, ec);
-        }
-        os::RemoveFile(places[i]);
-        // One that stays would be applied again over a later save.
-        if (os::StatPath(places[i]).exists) {
-            ThrowFileError(FileError::Cause::accessDenied, shown,
-                           std::make_error_code(std::errc::permission_denied));
-        }
+        RemoveSettled(places[i], shown);
     }
     std::error_code ec;
     if (read) {

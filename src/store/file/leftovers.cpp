@@ -54,32 +54,37 @@ std::string Keep(const std::string& leftover, const std::string& path) {
     return ec ? std::string() : kept;
 }
 
-}  // namespace
-
-LeftoverNote SettleLeftovers(const std::string& path) {
-    LeftoverNote note;
-    std::vector<std::string> leftovers = LeftoversOf(path);
-    if (os::StatPath(path).exists) {
-        for (const std::string& leftover : leftovers) {
-            if (!os::HeldBySave(leftover)) {
-                os::RemoveFile(leftover);
-            }
+// While the list's name holds a list: every leftover goes but one that a save under way holds.
+void RemoveUnheld(const std::vector<std::string>& leftovers) {
+    for (const std::string& leftover : leftovers) {
+        if (!os::HeldBySave(leftover)) {
+            os::RemoveFile(leftover);
         }
-        return note;
     }
-    // A whole one takes the empty place even where no lock tells a save under way (NFS with no
-    // lock service): that save wrote this very list, and at worst its own rename fails and says so.
+}
+
+// While it holds nothing: the newest whole leftover takes the empty place; whether one did. That
+// goes even where no lock tells a save under way (NFS with no lock service): that save wrote
+// this very list, and at worst its own rename fails and says so.
+bool PutWholeInPlace(const std::vector<std::string>& leftovers, const std::string& path) {
     const auto whole = std::find_if(leftovers.begin(), leftovers.end(),
                                     [&](const std::string& l) { return IsWhole(l, path); });
-    if (whole != leftovers.end()) {
-        std::error_code ec;
-        os::Replace(*whole, path, false, ec);
-        if (!ec) {
-            os::SyncFolderOf(path, ec);
-            note.kind = LeftoverNote::Kind::putInPlace;
-            return note;
-        }
+    if (whole == leftovers.end()) {
+        return false;
     }
+    std::error_code ec;
+    os::Replace(*whole, path, false, ec);
+    if (ec) {
+        return false;
+    }
+    os::SyncFolderOf(path, ec);
+    return true;
+}
+
+// Else each leftover that no save holds is kept under a name of its own; the note names the
+// first so kept.
+LeftoverNote KeepUnheld(const std::vector<std::string>& leftovers, const std::string& path) {
+    LeftoverNote note;
     for (const std::string& leftover : leftovers) {
         if (os::HeldBySave(leftover)) {
             continue;
@@ -90,6 +95,20 @@ LeftoverNote SettleLeftovers(const std::string& path) {
         }
     }
     return note;
+}
+
+}  // namespace
+
+LeftoverNote SettleLeftovers(const std::string& path) {
+    const std::vector<std::string> leftovers = LeftoversOf(path);
+    if (os::StatPath(path).exists) {
+        RemoveUnheld(leftovers);
+        return {};
+    }
+    if (PutWholeInPlace(leftovers, path)) {
+        return {LeftoverNote::Kind::putInPlace, {}};
+    }
+    return KeepUnheld(leftovers, path);
 }
 
 }  // namespace lv

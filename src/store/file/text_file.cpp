@@ -12,6 +12,13 @@ constexpr std::size_t kBufferSize = 1 << 16;  // enough to keep a system call pe
 constexpr char kEndOfFile = 0x1A;
 constexpr std::uint64_t kWriteBackStep = 1 << 20;
 
+// Appends the text of [begin, begin + len) to line, up to a NUL; whether one cut it.
+bool AppendUpToNul(std::string& line, const char* begin, std::size_t len) {
+    const void* nul = std::memchr(begin, '\0', len);
+    line.append(begin, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - begin) : len);
+    return nul != nullptr;
+}
+
 }  // namespace
 
 TextReader::TextReader(os::File& file, std::string path)
@@ -73,11 +80,7 @@ bool TextReader::ReadString(std::string& line) {
         const char* nl = static_cast<const char*>(std::memchr(begin, '\n', avail));
         const std::size_t len = nl ? static_cast<std::size_t>(nl - begin) : avail;
         if (!cut) {
-            const void* nul = std::memchr(begin, '\0', len);
-            const std::size_t keep =
-                nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - begin) : len;
-            line.append(begin, keep);
-            cut = nul != nullptr;
+            cut = AppendUpToNul(line, begin, len);
             m_cutText = m_cutText || cut;
         }
         took = took || len > 0 || nl != nullptr;
