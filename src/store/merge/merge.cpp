@@ -1,8 +1,14 @@
 #include "store/merge/merge.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
+
+#include "store/merge/conflict_rows.h"
+#include "store/merge/text_version.h"
 
 namespace lv {
 namespace {
@@ -23,48 +29,6 @@ void Count(const TextVersion& before, const TextVersion& now, MergeCounts& count
 }
 
 }  // namespace
-
-void SetVersion(EntryList& list, const std::string& text, const TextVersion& version) {
-    int rows = VersionOf(list, text).rows;
-    for (; rows > version.rows; --rows) {
-        list.DeleteRow(list.FindRow(text));
-    }
-    if (version.rows == 0) {
-        list.userNames.RemoveKey(text);
-        list.passwords.RemoveKey(text);
-        return;
-    }
-    list.userNames[text] = version.userName;
-    list.passwords[text] = version.password;
-    for (; rows < version.rows; ++rows) {
-        list.InsertRow(text);
-    }
-}
-
-std::string ConflictText(const std::string& text, std::string_view mark, int n) {
-    std::string row = text + " ";
-    if (n < 2) {
-        row.append(mark);
-    } else if (mark.ends_with(')')) {
-        row.append(mark.substr(0, mark.size() - 1))
-            .append(" ")
-            .append(std::to_string(n))
-            .append(")");
-    } else {
-        row.append(mark).append(" ").append(std::to_string(n));
-    }
-    return row;
-}
-
-std::string ConflictMark(std::time_t when) {
-    // The window's one thread is the only caller: localtime's shared result is safe here.
-    const std::tm* local = std::localtime(&when);
-    char text[64] = "(conflict)";
-    if (local != nullptr) {
-        std::strftime(text, sizeof text, "(conflict %Y-%m-%d %H:%M)", local);
-    }
-    return text;
-}
 
 MergeCounts MergeChanges(const EntryList& mine, ChangeRecord& record, EntryList& theirs,
                          std::string_view mark) {

@@ -1,4 +1,9 @@
-#include "store/merge/merge.h"
+#include "store/merge/merge_copy.h"
+
+#include <string>
+
+#include "store/merge/conflict_rows.h"
+#include "store/merge/text_version.h"
 
 namespace lv {
 namespace {

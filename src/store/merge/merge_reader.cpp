@@ -1,5 +1,8 @@
+#include "store/merge/merge_reader.h"
+
 #include <set>
 
+#include "store/merge/conflict_rows.h"
 #include "store/merge/merge.h"
 
 namespace lv {
