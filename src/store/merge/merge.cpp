@@ -13,10 +13,6 @@
 namespace lv {
 namespace {
 
-bool SamePair(const TextVersion& a, const TextVersion& b) {
-    return a.userName == b.userName && a.password == b.password;
-}
-
 // What this window did to a text, from before to now, for the box.
 void Count(const TextVersion& before, const TextVersion& now, MergeCounts& counts) {
     if (before.rows == 0) {

@@ -19,7 +19,7 @@ std::string ConflictRowText(const EntryList& list, const std::string& text,
         if (there.rows == 0) {
             return candidate;
         }
-        if (there.userName == theirs.userName && there.password == theirs.password) {
+        if (SamePair(there, theirs)) {
             return {};
         }
     }
@@ -31,15 +31,10 @@ MergeCounts MergeCopy(const EntryList& copy, EntryList& list, ChangeRecord& reco
                       std::string_view mark) {
     MergeCounts counts;
     const int rows = copy.GetRowCount();
-    std::string text;
-    for (int first = 0, next = 0; first < rows; first = next) {
-        text = copy.RowText(first);
-        TextVersion theirs;
-        theirs.userName = copy.RowUserName(first);
-        theirs.password = copy.RowPassword(first);
-        for (next = first; next < rows && copy.RowText(next) == text; ++next) {
-            ++theirs.rows;
-        }
+    for (int first = 0; first < rows;) {
+        const std::string text(copy.RowText(first));
+        const TextVersion theirs = VersionAt(copy, first);
+        first += theirs.rows;
         const TextVersion mine = VersionOf(list, text);
         if (mine.rows == 0) {
             record.Touch(list, text);
@@ -47,7 +42,7 @@ MergeCounts MergeCopy(const EntryList& copy, EntryList& list, ChangeRecord& reco
             ++counts.added;
             continue;
         }
-        if (mine.userName == theirs.userName && mine.password == theirs.password) {
+        if (SamePair(mine, theirs)) {
             continue;  // the same entry on both machines, however many rows each shows
         }
         const std::string conflict = ConflictRowText(list, text, theirs, mark);

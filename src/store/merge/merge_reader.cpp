@@ -6,19 +6,6 @@
 #include "store/merge/merge.h"
 
 namespace lv {
-namespace {
-
-// The rows of the text at row first of list.
-int RunOf(const EntryList& list, int first) {
-    const std::string_view text = list.RowText(first);
-    int end = first + 1;
-    while (end < list.GetRowCount() && list.RowText(end) == text) {
-        ++end;
-    }
-    return end - first;
-}
-
-}  // namespace
 
 void MergeReader::Add(std::string_view url, std::string_view userName, std::string_view password) {
     if (!m_compared) {
@@ -53,7 +40,7 @@ void MergeReader::EndRun() {
     const int count = m_mine.GetRowCount();
     while (m_cursor < count) {
         const std::string_view text = m_mine.RowText(m_cursor);
-        const int rows = RunOf(m_mine, m_cursor);
+        const int rows = RowsOfText(m_mine, m_cursor);
         if (text == m_runText) {
             const bool same = rows == m_run.rows &&
                               m_mine.RowUserName(m_cursor) == m_run.userName &&
@@ -96,7 +83,7 @@ std::string MergeReader::Finish() {
     }
     if (m_compared) {
         for (const int count = m_mine.GetRowCount(); m_compared && m_cursor < count;) {
-            const int rows = RunOf(m_mine, m_cursor);
+            const int rows = RowsOfText(m_mine, m_cursor);
             Differs(std::string(m_mine.RowText(m_cursor)), {});
             m_cursor += rows;
         }

@@ -2,19 +2,24 @@
 
 namespace lv {
 
-TextVersion VersionOf(const EntryList& list, std::string_view text) {
-    TextVersion version;
-    const int first = list.FindRow(text);
-    if (first == kNoRow) {
-        return version;
-    }
+int RowsOfText(const EntryList& list, int first) {
+    const std::string_view text = list.RowText(first);
     const int count = list.GetRowCount();
-    for (int i = first; i < count && list.RowText(i) == text; ++i) {
-        ++version.rows;
+    int end = first + 1;
+    while (end < count && list.RowText(end) == text) {
+        ++end;
     }
-    version.userName = list.RowUserName(first);
-    version.password = list.RowPassword(first);
-    return version;
+    return end - first;
+}
+
+TextVersion VersionAt(const EntryList& list, int first) {
+    return {RowsOfText(list, first), std::string(list.RowUserName(first)),
+            std::string(list.RowPassword(first))};
+}
+
+TextVersion VersionOf(const EntryList& list, std::string_view text) {
+    const int first = list.FindRow(text);
+    return first == kNoRow ? TextVersion{} : VersionAt(list, first);
 }
 
 void SetVersion(EntryList& list, const std::string& text, const TextVersion& version) {

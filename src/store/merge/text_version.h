@@ -16,6 +16,17 @@ struct TextVersion {
     bool operator==(const TextVersion&) const = default;
 };
 
+// Whether the two give one user name and password, however many rows each shows.
+inline bool SamePair(const TextVersion& a, const TextVersion& b) {
+    return a.userName == b.userName && a.password == b.password;
+}
+
+// How many rows from first on show the text of row first: the rows of one text are adjacent.
+int RowsOfText(const EntryList& list, int first);
+
+// What the text of row first holds in list.
+TextVersion VersionAt(const EntryList& list, int first);
+
 // What text holds in list: no rows where no row shows it.
 TextVersion VersionOf(const EntryList& list, std::string_view text);
 
