@@ -3,7 +3,7 @@
 namespace lv {
 
 void ChangeRecord::Touch(const EntryList& list, std::string_view text) {
-    if (!m_before.contains(std::string(text))) {
+    if (!Touched(text)) {
         m_before.emplace(std::string(text), VersionOf(list, text));
     }
 }

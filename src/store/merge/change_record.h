@@ -20,6 +20,7 @@ class ChangeRecord {
 public:
     // Before a command changes text in list: keeps what it holds now, the first time only.
     void Touch(const EntryList& list, std::string_view text);
+    bool Touched(std::string_view text) const { return m_before.contains(std::string(text)); }
     bool Empty() const { return m_before.empty(); }
     std::size_t Count() const { return m_before.size(); }
     void Clear() { m_before.clear(); }
@@ -29,7 +30,6 @@ public:
 private:
     friend MergeCounts MergeChanges(const EntryList& mine, ChangeRecord& record, EntryList& theirs,
                                     std::string_view mark);
-    friend class MergeReader;
     std::unordered_map<std::string, TextVersion> m_before;
 };
 

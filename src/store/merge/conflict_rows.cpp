@@ -27,4 +27,26 @@ std::string ConflictText(const std::string& text, std::string_view mark, int n) 
     return row;
 }
 
+std::string FirstConflictText(const std::string& text, std::string_view mark,
+                              const std::function<bool(const std::string&)>& stop) {
+    for (int n = 1;; ++n) {
+        std::string row = ConflictText(text, mark, n);
+        if (stop(row)) {
+            return row;
+        }
+    }
+}
+
+std::string ConflictPlace(const EntryList& list, const std::string& text, std::string_view mark,
+                          const TextVersion& version,
+                          const std::function<bool(const std::string&)>& skip) {
+    return FirstConflictText(text, mark, [&](const std::string& row) {
+        if (skip && skip(row)) {
+            return false;
+        }
+        const TextVersion there = VersionOf(list, row);
+        return there.rows == 0 || SamePair(there, version);
+    });
+}
+
 }  // namespace lv

@@ -85,21 +85,12 @@ MergeCounts MergeChanges(const EntryList& mine, ChangeRecord& record, EntryList&
     for (const Step* step : conflicts) {
         TextVersion row = step->mine;
         row.rows = 1;
-        for (int n = 1;; ++n) {
-            std::string text = ConflictText(*step->text, mark, n);
-            if (used.contains(text)) {
-                continue;
-            }
-            const TextVersion there = VersionOf(theirs, text);
-            if (there.rows > 0 && SamePair(there, row)) {
-                break;  // this version is in the list already
-            }
-            if (there.rows == 0) {
-                rebased.emplace(text, there);
-                SetVersion(theirs, text, row);
-                used.insert(std::move(text));
-                break;
-            }
+        std::string text = ConflictPlace(theirs, *step->text, mark, row,
+                                         [&](const std::string& t) { return used.contains(t); });
+        if (!theirs.HoldsRow(text)) {  // else this version is in the list already
+            rebased.emplace(text, TextVersion{});
+            SetVersion(theirs, text, row);
+            used.insert(std::move(text));
         }
     }
     record.m_before.swap(rebased);

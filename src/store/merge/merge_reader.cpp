@@ -103,17 +103,13 @@ MergeReader::Plan MergeReader::MergeInto(ChangeRecord& record, std::string_view 
     for (const auto& [text, version] : m_differ) {
         texts.insert(text);
     }
-    for (const auto& [text, base] : record.m_before) {
+    record.ForEach([&](const std::string& text, const TextVersion&) {
         texts.insert(text);
-        for (int n = 1;; ++n) {
-            std::string row = ConflictText(text, mark, n);
-            const bool taken = TheirsOf(row).rows > 0 || record.m_before.contains(row);
-            texts.insert(std::move(row));
-            if (!taken) {
-                break;
-            }
-        }
-    }
+        FirstConflictText(text, mark, [&](const std::string& row) {
+            texts.insert(row);
+            return TheirsOf(row).rows == 0 && !record.Touched(row);
+        });
+    });
     EntryList mine(m_mine.Collation()), theirs(m_mine.Collation());
     for (const std::string& text : texts) {
         SetVersion(mine, text, VersionOf(m_mine, text));
