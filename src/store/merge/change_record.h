@@ -9,7 +9,6 @@
 #include <unordered_map>
 
 #include "store/list/entry_list.h"
-#include "store/merge/merge_counts.h"
 #include "store/merge/text_version.h"
 
 namespace lv {
@@ -28,8 +27,6 @@ public:
     void ForEach(const std::function<void(const std::string&, const TextVersion&)>& visit) const;
 
 private:
-    friend MergeCounts MergeChanges(const EntryList& mine, ChangeRecord& record, EntryList& theirs,
-                                    std::string_view mark);
     std::unordered_map<std::string, TextVersion> m_before;
 };
 
