@@ -96,9 +96,10 @@ TextVersion MergeReader::TheirsOf(const std::string& text) const {
     return it != m_differ.end() ? it->second : VersionOf(m_mine, text);
 }
 
-MergeReader::Plan MergeReader::MergeInto(ChangeRecord& record, std::string_view mark) const {
-    // The merge sees only these texts: where the copies differ, what this window changed, and
-    // the conflict rows' texts that it looks at, up to the first that neither side holds.
+// The merge sees only these texts: where the copies differ, what this window changed, and the
+// conflict rows' texts that it looks at, up to the first that neither side holds.
+std::set<std::string> MergeReader::TextsInPlay(const ChangeRecord& record,
+                                               std::string_view mark) const {
     std::set<std::string> texts;
     for (const auto& [text, version] : m_differ) {
         texts.insert(text);
@@ -110,6 +111,11 @@ MergeReader::Plan MergeReader::MergeInto(ChangeRecord& record, std::string_view 
             return TheirsOf(row).rows == 0 && !record.Touched(row);
         });
     });
+    return texts;
+}
+
+MergeReader::Plan MergeReader::MergeInto(ChangeRecord& record, std::string_view mark) const {
+    const std::set<std::string> texts = TextsInPlay(record, mark);
     EntryList mine(m_mine.Collation()), theirs(m_mine.Collation());
     for (const std::string& text : texts) {
         SetVersion(mine, text, VersionOf(m_mine, text));

@@ -2,6 +2,7 @@
 // The exit's merge with another copy read straight from its file, without its list in memory.
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +41,7 @@ private:
     void Differs(const std::string& text, const TextVersion& theirs);
     void GiveUp();
     TextVersion TheirsOf(const std::string& text) const;
+    std::set<std::string> TextsInPlay(const ChangeRecord& record, std::string_view mark) const;
 
     const EntryList& m_mine;
     int m_cursor = 0;  // mine's first row not yet compared
