@@ -31,7 +31,11 @@
 #include <string>
 #include <vector>
 
+#include "store/merge/change_record.h"
+#include "store/merge/conflict_rows.h"
 #include "store/merge/merge.h"
+#include "store/merge/merge_counts.h"
+#include "store/merge/merge_reader.h"
 #include "os/seam.h"
 #include "store/file/store.h"
 

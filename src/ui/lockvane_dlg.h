@@ -10,7 +10,7 @@
 #include "platform/dialog.h"
 #include "store/list/entry_list.h"
 #include "store/merge/conflict_copies.h"
-#include "store/merge/merge.h"
+#include "store/merge/change_record.h"
 #include "store/file/store.h"
 
 namespace lv {

@@ -12,7 +12,10 @@
 
 #include "store/merge/conflict_copies.h"
 #include "store/file/file_error.h"
-#include "store/merge/merge.h"
+#include "store/merge/change_record.h"
+#include "store/merge/merge_copy.h"
+#include "store/merge/merge_counts.h"
+#include "store/merge/text_version.h"
 #include "os/file.h"
 #include "os/seam.h"
 #include "store/file/store.h"

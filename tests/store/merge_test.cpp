@@ -13,6 +13,11 @@
 #include <vector>
 
 #include "store/file/store.h"
+#include "store/merge/change_record.h"
+#include "store/merge/conflict_rows.h"
+#include "store/merge/merge_counts.h"
+#include "store/merge/merge_reader.h"
+#include "store/merge/text_version.h"
 #include "support/temp_dir.h"
 
 namespace lv {

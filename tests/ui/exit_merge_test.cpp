@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/fill.h"
-#include "store/merge/merge.h"
+#include "store/merge/conflict_rows.h"
 #include "os/file.h"
 #include "os/seam.h"
 #include "window_fixture.h"

@@ -1,14 +1,44 @@
 #include "store/merge/merge.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
+
+#include "store/merge/conflict_rows.h"
+#include "store/merge/text_version.h"
 
 namespace lv {
 namespace {
 
-bool SamePair(const TextVersion& a, const TextVersion& b) {
-    return a.userName == b.userName && a.password == b.password;
+// One changed text: what it held when the file was read, and in each list before the merge.
+struct Step {
+    const std::string* text;
+    const TextVersion* base;
+    TextVersion mine;
+    TextVersion theirs;
+};
+
+// The merge under way: theirs as it becomes, what it did, and the conflicts whose rows wait.
+struct Merge {
+    EntryList& theirs;
+    MergeCounts counts;
+    std::vector<const Step*> conflicts;
+};
+
+// The record's texts in text order: which conflict row gets which number does not hang on the
+// record's order.
+std::vector<Step> StepsOf(const EntryList& mine, const ChangeRecord& record,
+                          const EntryList& theirs) {
+    std::vector<Step> steps;
+    steps.reserve(record.Count());
+    record.ForEach([&](const std::string& text, const TextVersion& base) {
+        steps.push_back({&text, &base, VersionOf(mine, text), VersionOf(theirs, text)});
+    });
+    std::sort(steps.begin(), steps.end(),
+              [](const Step& a, const Step& b) { return *a.text < *b.text; });
+    return steps;
 }
 
 // What this window did to a text, from before to now, for the box.
@@ -22,128 +52,93 @@ void Count(const TextVersion& before, const TextVersion& now, MergeCounts& count
     }
 }
 
+// Only this window changed it, or both alike: mine goes into theirs.
+void TakeMine(const Step& step, Merge& merge) {
+    if (step.mine != *step.base) {
+        Count(*step.base, step.mine, merge.counts);
+    }
+    if (step.theirs != step.mine) {
+        SetVersion(merge.theirs, *step.text, step.mine);
+    }
+}
+
+// Only the other copy changed it: theirs stands.
+void KeepTheirs(const Step&, Merge&) {}
+
+// Both sides came to one pair and differ in rows alone: each side's rows count.
+void AddRows(const Step& step, Merge& merge) {
+    TextVersion merged = step.theirs;
+    merged.rows = std::max(1, step.theirs.rows + step.mine.rows - step.base->rows);
+    SetVersion(merge.theirs, *step.text, merged);
+    Count(*step.base, step.mine, merge.counts);
+}
+
+// Changed on both sides: theirs stands, and mine's row comes after the rest, to meet the
+// merged list.
+void KeepBoth(const Step& step, Merge& merge) {
+    merge.conflicts.push_back(&step);
+    ++merge.counts.conflicts;
+}
+
+// Deleted on one side, changed on the other: the changed one stays.
+void KeepEdit(const Step& step, Merge& merge) {
+    if (step.mine.rows > 0) {
+        SetVersion(merge.theirs, *step.text, step.mine);
+    }
+    ++merge.counts.keptEdits;
+}
+
+using Apply = void (*)(const Step&, Merge&);
+
+// Which side changed the text against what it held when the file was read decides its merge.
+Apply MergeOf(const Step& step) {
+    const TextVersion& base = *step.base;
+    if (step.theirs == base || step.theirs == step.mine) {
+        return TakeMine;
+    }
+    if (step.mine == base) {
+        return KeepTheirs;
+    }
+    if (step.mine.rows == 0 || step.theirs.rows == 0) {
+        return KeepEdit;
+    }
+    return SamePair(step.mine, step.theirs) ? AddRows : KeepBoth;
+}
+
+// Each conflict's version of mine as one marked row in theirs, unless theirs holds it there
+// already; rebased keeps what each new row's text held before.
+void AddConflictRows(Merge& merge, std::string_view mark, ChangeRecord& rebased) {
+    std::unordered_set<std::string> placed;
+    for (const Step* step : merge.conflicts) {
+        TextVersion row = step->mine;
+        row.rows = 1;
+        std::string place = ConflictPlace(merge.theirs, *step->text, mark, row,
+                                          [&](const std::string& t) { return placed.contains(t); });
+        if (!merge.theirs.HoldsRow(place)) {
+            rebased.Touch(merge.theirs, place);
+            SetVersion(merge.theirs, place, row);
+            placed.insert(std::move(place));
+        }
+    }
+}
+
 }  // namespace
-
-void SetVersion(EntryList& list, const std::string& text, const TextVersion& version) {
-    int rows = VersionOf(list, text).rows;
-    for (; rows > version.rows; --rows) {
-        list.DeleteRow(list.FindRow(text));
-    }
-    if (version.rows == 0) {
-        list.userNames.RemoveKey(text);
-        list.passwords.RemoveKey(text);
-        return;
-    }
-    list.userNames[text] = version.userName;
-    list.passwords[text] = version.password;
-    for (; rows < version.rows; ++rows) {
-        list.InsertRow(text);
-    }
-}
-
-std::string ConflictText(const std::string& text, std::string_view mark, int n) {
-    std::string row = text + " ";
-    if (n < 2) {
-        row.append(mark);
-    } else if (mark.ends_with(')')) {
-        row.append(mark.substr(0, mark.size() - 1))
-            .append(" ")
-            .append(std::to_string(n))
-            .append(")");
-    } else {
-        row.append(mark).append(" ").append(std::to_string(n));
-    }
-    return row;
-}
-
-std::string ConflictMark(std::time_t when) {
-    // The window's one thread is the only caller: localtime's shared result is safe here.
-    const std::tm* local = std::localtime(&when);
-    char text[64] = "(conflict)";
-    if (local != nullptr) {
-        std::strftime(text, sizeof text, "(conflict %Y-%m-%d %H:%M)", local);
-    }
-    return text;
-}
 
 MergeCounts MergeChanges(const EntryList& mine, ChangeRecord& record, EntryList& theirs,
                          std::string_view mark) {
-    struct Step {
-        const std::string* text;
-        const TextVersion* base;
-        TextVersion mine;
-        TextVersion theirs;  // before the merge
-    };
-    std::vector<Step> steps;
-    steps.reserve(record.m_before.size());
-    for (const auto& [text, base] : record.m_before) {
-        steps.push_back({&text, &base, VersionOf(mine, text), VersionOf(theirs, text)});
-    }
-    // In text order: which conflict row gets which number does not hang on the map's order.
-    std::sort(steps.begin(), steps.end(),
-              [](const Step& a, const Step& b) { return *a.text < *b.text; });
-
-    MergeCounts counts;
-    std::vector<const Step*> conflicts;
-    for (const Step& step : steps) {
-        const TextVersion& base = *step.base;
-        const TextVersion& m = step.mine;
-        const TextVersion& x = step.theirs;
-        if (x == base || x == m) {  // only this window changed it, or both alike
-            if (m != base) {
-                Count(base, m, counts);
-            }
-            if (x != m) {
-                SetVersion(theirs, *step.text, m);
-            }
-        } else if (m == base) {
-            // Only the other copy changed it: theirs stands.
-        } else if (m.rows > 0 && x.rows > 0 && SamePair(m, x)) {
-            // Both sides came to one pair and differ in rows alone: each side's rows count.
-            TextVersion merged = x;
-            merged.rows = std::max(1, x.rows + m.rows - base.rows);
-            SetVersion(theirs, *step.text, merged);
-            Count(base, m, counts);
-        } else if (m.rows > 0 && x.rows > 0) {
-            conflicts.push_back(&step);  // after the rest, so that its row meets the merged list
-            ++counts.conflicts;
-        } else {
-            // Deleted on one side, changed on the other: the changed one stays.
-            if (m.rows > 0) {
-                SetVersion(theirs, *step.text, m);
-            }
-            ++counts.keptEdits;
-        }
-    }
-
+    const std::vector<Step> steps = StepsOf(mine, record, theirs);
     // From now on the record compares the merged list with theirs as it was read.
-    std::unordered_map<std::string, TextVersion> rebased;
+    ChangeRecord rebased;
     for (const Step& step : steps) {
-        rebased.emplace(*step.text, step.theirs);
+        rebased.Touch(theirs, *step.text);
     }
-    std::unordered_set<std::string> used;
-    for (const Step* step : conflicts) {
-        TextVersion row = step->mine;
-        row.rows = 1;
-        for (int n = 1;; ++n) {
-            std::string text = ConflictText(*step->text, mark, n);
-            if (used.contains(text)) {
-                continue;
-            }
-            const TextVersion there = VersionOf(theirs, text);
-            if (there.rows > 0 && SamePair(there, row)) {
-                break;  // this version is in the list already
-            }
-            if (there.rows == 0) {
-                rebased.emplace(text, there);
-                SetVersion(theirs, text, row);
-                used.insert(std::move(text));
-                break;
-            }
-        }
+    Merge merge{theirs, {}, {}};
+    for (const Step& step : steps) {
+        MergeOf(step)(step, merge);
     }
-    record.m_before.swap(rebased);
-    return counts;
+    AddConflictRows(merge, mark, rebased);
+    record = std::move(rebased);
+    return merge.counts;
 }
 
 }  // namespace lv

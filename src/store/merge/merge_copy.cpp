@@ -1,22 +1,39 @@
-#include "store/merge/merge.h"
+#include "store/merge/merge_copy.h"
+
+#include <string>
+
+#include "store/merge/conflict_rows.h"
+#include "store/merge/text_version.h"
 
 namespace lv {
 namespace {
 
-// Where copy's pair for text goes beside list's own: the text with mark, numbered where
-// that is taken by another pair, as the exit's merge numbers its rows. Empty when list already
-// holds the pair there.
-std::string ConflictRowText(const EntryList& list, const std::string& text,
-                            const TextVersion& theirs, std::string_view mark) {
-    for (int count = 1;; ++count) {
-        std::string candidate = ConflictText(text, mark, count);
-        const TextVersion there = VersionOf(list, candidate);
-        if (there.rows == 0) {
-            return candidate;
-        }
-        if (there.userName == theirs.userName && there.password == theirs.password) {
-            return {};
-        }
+// Copy's pair as a marked row beside list's own; false where list holds it there already.
+bool AddConflictRow(EntryList& list, ChangeRecord& record, const std::string& text,
+                    const TextVersion& theirs, std::string_view mark) {
+    const std::string place = ConflictPlace(list, text, mark, theirs);
+    if (list.HoldsRow(place)) {
+        return false;
+    }
+    record.Touch(list, place);
+    SetVersion(list, place, {1, theirs.userName, theirs.password});
+    return true;
+}
+
+// Copy's version of text into list: whole where list lacks the text, else as a conflict row
+// where the pairs differ.
+void MergeText(EntryList& list, ChangeRecord& record, const std::string& text,
+               const TextVersion& theirs, std::string_view mark, MergeCounts& counts) {
+    const TextVersion mine = VersionOf(list, text);
+    if (mine.rows == 0) {
+        record.Touch(list, text);
+        SetVersion(list, text, theirs);
+        ++counts.added;
+        return;
+    }
+    // The same entry on both machines stays one, however many rows each shows.
+    if (!SamePair(mine, theirs) && AddConflictRow(list, record, text, theirs, mark)) {
+        ++counts.conflicts;
     }
 }
 
@@ -26,31 +43,11 @@ MergeCounts MergeCopy(const EntryList& copy, EntryList& list, ChangeRecord& reco
                       std::string_view mark) {
     MergeCounts counts;
     const int rows = copy.GetRowCount();
-    std::string text;
-    for (int first = 0, next = 0; first < rows; first = next) {
-        text = copy.RowText(first);
-        TextVersion theirs;
-        theirs.userName = copy.RowUserName(first);
-        theirs.password = copy.RowPassword(first);
-        for (next = first; next < rows && copy.RowText(next) == text; ++next) {
-            ++theirs.rows;
-        }
-        const TextVersion mine = VersionOf(list, text);
-        if (mine.rows == 0) {
-            record.Touch(list, text);
-            SetVersion(list, text, theirs);
-            ++counts.added;
-            continue;
-        }
-        if (mine.userName == theirs.userName && mine.password == theirs.password) {
-            continue;  // the same entry on both machines, however many rows each shows
-        }
-        const std::string conflict = ConflictRowText(list, text, theirs, mark);
-        if (!conflict.empty()) {
-            record.Touch(list, conflict);
-            SetVersion(list, conflict, {1, theirs.userName, theirs.password});
-            ++counts.conflicts;
-        }
+    for (int first = 0; first < rows;) {
+        const std::string text(copy.RowText(first));
+        const TextVersion theirs = VersionAt(copy, first);
+        MergeText(list, record, text, theirs, mark, counts);
+        first += theirs.rows;
     }
     return counts;
 }

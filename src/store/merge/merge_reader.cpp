@@ -1,21 +1,11 @@
+#include "store/merge/merge_reader.h"
+
 #include <set>
 
+#include "store/merge/conflict_rows.h"
 #include "store/merge/merge.h"
 
 namespace lv {
-namespace {
-
-// The rows of the text at row first of list.
-int RunOf(const EntryList& list, int first) {
-    const std::string_view text = list.RowText(first);
-    int end = first + 1;
-    while (end < list.GetRowCount() && list.RowText(end) == text) {
-        ++end;
-    }
-    return end - first;
-}
-
-}  // namespace
 
 void MergeReader::Add(std::string_view url, std::string_view userName, std::string_view password) {
     if (!m_compared) {
@@ -50,7 +40,7 @@ void MergeReader::EndRun() {
     const int count = m_mine.GetRowCount();
     while (m_cursor < count) {
         const std::string_view text = m_mine.RowText(m_cursor);
-        const int rows = RunOf(m_mine, m_cursor);
+        const int rows = RowsOfText(m_mine, m_cursor);
         if (text == m_runText) {
             const bool same = rows == m_run.rows &&
                               m_mine.RowUserName(m_cursor) == m_run.userName &&
@@ -93,7 +83,7 @@ std::string MergeReader::Finish() {
     }
     if (m_compared) {
         for (const int count = m_mine.GetRowCount(); m_compared && m_cursor < count;) {
-            const int rows = RunOf(m_mine, m_cursor);
+            const int rows = RowsOfText(m_mine, m_cursor);
             Differs(std::string(m_mine.RowText(m_cursor)), {});
             m_cursor += rows;
         }
@@ -106,24 +96,26 @@ TextVersion MergeReader::TheirsOf(const std::string& text) const {
     return it != m_differ.end() ? it->second : VersionOf(m_mine, text);
 }
 
-MergeReader::Plan MergeReader::MergeInto(ChangeRecord& record, std::string_view mark) const {
-    // The merge sees only these texts: where the copies differ, what this window changed, and
-    // the conflict rows' texts that it looks at, up to the first that neither side holds.
+// The merge sees only these texts: where the copies differ, what this window changed, and the
+// conflict rows' texts that it looks at, up to the first that neither side holds.
+std::set<std::string> MergeReader::TextsInPlay(const ChangeRecord& record,
+                                               std::string_view mark) const {
     std::set<std::string> texts;
     for (const auto& [text, version] : m_differ) {
         texts.insert(text);
     }
-    for (const auto& [text, base] : record.m_before) {
+    record.ForEach([&](const std::string& text, const TextVersion&) {
         texts.insert(text);
-        for (int n = 1;; ++n) {
-            std::string row = ConflictText(text, mark, n);
-            const bool taken = TheirsOf(row).rows > 0 || record.m_before.contains(row);
-            texts.insert(std::move(row));
-            if (!taken) {
-                break;
-            }
-        }
-    }
+        FirstConflictText(text, mark, [&](const std::string& row) {
+            texts.insert(row);
+            return TheirsOf(row).rows == 0 && !record.Touched(row);
+        });
+    });
+    return texts;
+}
+
+MergeReader::Plan MergeReader::MergeInto(ChangeRecord& record, std::string_view mark) const {
+    const std::set<std::string> texts = TextsInPlay(record, mark);
     EntryList mine(m_mine.Collation()), theirs(m_mine.Collation());
     for (const std::string& text : texts) {
         SetVersion(mine, text, VersionOf(m_mine, text));
