@@ -35,19 +35,10 @@ namespace lv {
 namespace {
 namespace fs = std::filesystem;
 
+using test::AddAndSave;
 using test::kNewBytes;
 using test::kOldBytes;
 using test::NamesIn;
-
-// Loads, adds c.com and saves, as a session does.
-void AddAndSave(StoreFile& file) {
-    EntryList list;
-    LoadStore(list, file);
-    list.InsertRow("c.com");
-    list.userNames["c.com"] = "cu";
-    list.passwords["c.com"] = "cp";
-    SaveStore(list, file);
-}
 
 class PlacesTest : public ::testing::Test {
 protected:
