@@ -18,8 +18,6 @@
 namespace lv::test {
 namespace {
 
-constexpr char kOld[] = "a.com\r\nau\r\nap\r\n";
-constexpr char kWithAdded[] = "a.com\r\nau\r\nap\r\nb.com\r\nbu\r\nbp\r\n";
 // Another program's list saved as UTF-16: no list this program reads. Eight bytes.
 constexpr char kUtf16[] =
     "\xFF\xFE"
@@ -27,23 +25,12 @@ constexpr char kUtf16[] =
 
 class ExitTest : public WindowTest {
 protected:
-    static void AddB(FakeHost& w) {
-        Fill(w, "b.com", "bu", "bp");
-        w.Click(kIdOk);
-    }
     std::string WithPath(std::string text) const {
         return text.replace(text.find("%1"), 2, StoreFile::Path());
     }
     // A question before a save that would lose something, as the window asks it.
     Box Question(const char* text) const {
         return {WithPath(text) + kSaveAnywayAnswers, kAttention, mb::kYesNoCancel, false};
-    }
-    // Holds the store file the way another copy of the program does while it reads.
-    os::File Hold() const {
-        std::error_code ec;
-        os::File held = os::OpenForReading(StoreFile::Path(), ec);
-        EXPECT_FALSE(ec) << ec.message();
-        return held;
     }
 };
 
