@@ -35,6 +35,14 @@ protected:
         test::AddManyEntries(list);
     }
     void TearDown() override { os::seam::Reset(); }
+    // The next start loads this list, and nothing lies beside it.
+    void ExpectTheListAloneOnTheDisk() const {
+        EntryList again;
+        StoreFile againFile;
+        LoadStore(again, againFile);
+        EXPECT_EQ(again.GetRowCount(), list.GetRowCount());
+        EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+    }
 
     test::TempDir dir;
     EntryList list;
@@ -102,11 +110,7 @@ TEST_F(SaveStepsTest, AFolderSyncThatFailsIsToldWithTheNewFileInPlace) {
     os::seam::FailAt(Call::dirSync, 1, std::make_error_code(std::errc::io_error));
     SaveStore(list, file);
     EXPECT_TRUE(file.SavedNotSynced());
-    EntryList again;
-    StoreFile againFile;
-    LoadStore(again, againFile);
-    EXPECT_EQ(again.GetRowCount(), list.GetRowCount());
-    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+    ExpectTheListAloneOnTheDisk();
     EXPECT_FALSE(file.ChangedOnDisk());  // what is there is this list: the next exit retries
     os::seam::Reset();
     SaveStore(list, file);
@@ -213,11 +217,7 @@ TEST_F(SaveStepsTest, ANewFileStaysLockedUntilItIsInPlace) {
     os::seam::BeforeCall(Call::replace, 1,
                          [&] { SettleLeftovers(dir.File(kStoreFileName).string()); });
     SaveStore(list, file);
-    EntryList again;
-    StoreFile againFile;
-    LoadStore(again, againFile);
-    EXPECT_EQ(again.GetRowCount(), list.GetRowCount());
-    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+    ExpectTheListAloneOnTheDisk();
 }
 #endif
 
