@@ -63,9 +63,7 @@ TEST_P(PendingQuestionTest, LeavesTheFileByteForByteAndShowsNoBox) {
     using Then = Pending::Then;
     WriteStore(p.file);
     if (p.then == Then::hardLink) {
-        std::error_code ec;
-        std::filesystem::create_hard_link(dir.File(kStoreFileName), dir.File("copy.txt"), ec);
-        if (ec) {
+        if (const std::error_code ec = LinkCopy()) {
             GTEST_SKIP() << "no hard links here: " << ec.message();
         }
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,6 +71,13 @@ protected:
         os::File held = os::OpenForReading(StoreFile::Path(), ec);
         EXPECT_FALSE(ec) << ec.message();
         return held;
+    }
+    // Gives the store file a second name, copy.txt; the error where the folder takes no hard
+    // links.
+    std::error_code LinkCopy() const {
+        std::error_code ec;
+        std::filesystem::create_hard_link(dir.File(kStoreFileName), dir.File("copy.txt"), ec);
+        return ec;
     }
     // The list shows the entries' rows, row for row.
     static void ExpectRowsInStep(FakeHost& w) {
