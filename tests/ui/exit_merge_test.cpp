@@ -259,9 +259,8 @@ TEST_F(ExitMergeTest, AfterAFailedLoadTheExitMergesIntoTheFileOnceItReads) {
         WriteStore(kBase);
         fake.boxes.clear();
         fake.answers = {a.answer};
-        std::error_code ec;
-        os::File held = os::OpenForReading(StoreFile::Path(), ec);
-        ASSERT_FALSE(ec);
+        os::File held = Hold();
+        ASSERT_TRUE(held.IsOpen());
         Run([&](FakeHost& w) {
             ASSERT_EQ(fake.boxes.size(), 1u);  // the failed load's
             EXPECT_TRUE(w.rows.empty());

@@ -18,8 +18,6 @@
 namespace lv::test {
 namespace {
 
-constexpr char kOld[] = "a.com\r\nau\r\nap\r\n";
-constexpr char kWithAdded[] = "a.com\r\nau\r\nap\r\nb.com\r\nbu\r\nbp\r\n";
 // Another program's list saved as UTF-16: no list this program reads. Eight bytes.
 constexpr char kUtf16[] =
     "\xFF\xFE"
@@ -27,23 +25,23 @@ constexpr char kUtf16[] =
 
 class ExitTest : public WindowTest {
 protected:
-    static void AddB(FakeHost& w) {
-        Fill(w, "b.com", "bu", "bp");
-        w.Click(kIdOk);
-    }
     std::string WithPath(std::string text) const {
         return text.replace(text.find("%1"), 2, StoreFile::Path());
+    }
+    // After a load that failed for this cause, which said so: the user adds b.com and exits,
+    // and the window closes with the one box that says the list was not saved.
+    void AddAndExitAfterAFailedLoad(FakeHost& w, FileError::Cause cause) {
+        const std::string failed = FileError(cause, StoreFile::Path()).what();
+        EXPECT_EQ(fake.boxes, (std::vector<Box>{{failed, "sitelist", mb::kIconStop, true}}));
+        AddB(w);
+        fake.boxes.clear();
+        w.Click(kIdCancel);
+        EXPECT_TRUE(w.ended);
+        EXPECT_EQ(fake.boxes, (std::vector<Box>{Attention(WithPath(kLoadFailedAtExit))}));
     }
     // A question before a save that would lose something, as the window asks it.
     Box Question(const char* text) const {
         return {WithPath(text) + kSaveAnywayAnswers, kAttention, mb::kYesNoCancel, false};
-    }
-    // Holds the store file the way another copy of the program does while it reads.
-    os::File Hold() const {
-        std::error_code ec;
-        os::File held = os::OpenForReading(StoreFile::Path(), ec);
-        EXPECT_FALSE(ec) << ec.message();
-        return held;
     }
 };
 
@@ -118,9 +116,7 @@ TEST_F(ExitTest, AListThatWouldBeWrittenUnchangedIsNotWritten) {
 // to ask.
 TEST_F(ExitTest, AnUnchangedListWithAnotherNameClosesWithoutAQuestion) {
     WriteStore(kOld);
-    std::error_code ec;
-    std::filesystem::create_hard_link(dir.File(kStoreFileName), dir.File("copy.txt"), ec);
-    if (ec) {
+    if (const std::error_code ec = LinkCopy()) {
         GTEST_SKIP() << "no hard links here: " << ec.message();
     }
     Run([&](FakeHost& w) {
@@ -262,9 +258,7 @@ TEST_P(AskTest, TheEarlierOfTwoAccountsUnderOneAddressIsDroppedOnlyWhenTheUserSa
 TEST_P(AskTest, AFileWithAnotherNameIsPartedFromItOnlyWhenTheUserSaysYes) {
     const AskCase& c = GetParam();
     WriteStore(kOld);
-    std::error_code ec;
-    std::filesystem::create_hard_link(dir.File(kStoreFileName), dir.File("copy.txt"), ec);
-    if (ec) {
+    if (const std::error_code ec = LinkCopy()) {
         GTEST_SKIP() << "no hard links here: " << ec.message();
     }
     fake.answers = {c.answer};
@@ -410,15 +404,8 @@ TEST_F(ExitTest, AFailedLoadIsReportedAndTheExitNeverOverwritesTheFile) {
     {
         os::File held = Hold();
         Run([&](FakeHost& w) {
-            const std::string unknown =
-                FileError(FileError::Cause::generic, StoreFile::Path()).what();
-            EXPECT_EQ(fake.boxes, (std::vector<Box>{{unknown, "sitelist", mb::kIconStop, true}}));
             EXPECT_TRUE(w.rows.empty());
-            AddB(w);
-            fake.boxes.clear();
-            w.Click(kIdCancel);
-            EXPECT_TRUE(w.ended);  // and closes
-            EXPECT_EQ(fake.boxes, (std::vector<Box>{Attention(WithPath(kLoadFailedAtExit))}));
+            AddAndExitAfterAFailedLoad(w, FileError::Cause::generic);
         });
     }
     EXPECT_EQ(StoreBytes(), kOld);
@@ -438,15 +425,8 @@ TEST_F(ExitTest, AFileSavedAsUtf16IsReportedAndNeverWritten) {
         fake.boxes.clear();
         fake.answers = {kIdYes, kIdYes, kIdYes};  // whatever it might ask
         Run([&](FakeHost& w) {
-            const std::string unicode =
-                FileError(FileError::Cause::unicodeText, StoreFile::Path()).what();
-            EXPECT_EQ(fake.boxes, (std::vector<Box>{{unicode, "sitelist", mb::kIconStop, true}}));
             EXPECT_TRUE(w.rows.empty());
-            AddB(w);
-            fake.boxes.clear();
-            w.Click(kIdCancel);
-            EXPECT_TRUE(w.ended);
-            EXPECT_EQ(fake.boxes, (std::vector<Box>{Attention(WithPath(kLoadFailedAtExit))}));
+            AddAndExitAfterAFailedLoad(w, FileError::Cause::unicodeText);
         });
         EXPECT_EQ(StoreBytes(), file);
     }
@@ -525,15 +505,7 @@ TEST_F(ReadOnlyExitTest, AChangedListSaysSoAtTheFirstExitAndOffersToCloseOrGoBac
 
 TEST_F(ExitTest, ADanglingLinkIsAFailedLoadAndNoFileAppears) {
     std::filesystem::create_symlink("NotMounted/sitelist.txt", dir.File(kStoreFileName));
-    Run([&](FakeHost& w) {
-        const std::string unknown = FileError(FileError::Cause::generic, StoreFile::Path()).what();
-        EXPECT_EQ(fake.boxes, (std::vector<Box>{{unknown, "sitelist", mb::kIconStop, true}}));
-        AddB(w);
-        fake.boxes.clear();
-        w.Click(kIdCancel);
-        EXPECT_TRUE(w.ended);
-        EXPECT_EQ(fake.boxes, (std::vector<Box>{Attention(WithPath(kLoadFailedAtExit))}));
-    });
+    Run([&](FakeHost& w) { AddAndExitAfterAFailedLoad(w, FileError::Cause::generic); });
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File(kStoreFileName)));
     EXPECT_FALSE(std::filesystem::exists(dir.File("NotMounted")));
 }

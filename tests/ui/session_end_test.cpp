@@ -10,24 +10,9 @@
 namespace lv::test {
 namespace {
 
-constexpr char kOld[] = "a.com\r\nau\r\nap\r\n";
-constexpr char kWithAdded[] = "a.com\r\nau\r\nap\r\nb.com\r\nbu\r\nbp\r\n";
 constexpr char kOther[] = "written.by.another.copy\r\nu\r\np\r\n";
 
-class SessionEndTest : public WindowTest {
-protected:
-    static void AddB(FakeHost& w) {
-        Fill(w, "b.com", "bu", "bp");
-        w.Click(kIdOk);
-    }
-    // Holds the store file the way another copy of the program does while it reads.
-    static os::File Hold() {
-        std::error_code ec;
-        os::File held = os::OpenForReading(StoreFile::Path(), ec);
-        EXPECT_FALSE(ec) << ec.message();
-        return held;
-    }
-};
+using SessionEndTest = WindowTest;
 
 TEST_F(SessionEndTest, SavesTheListAsksNothingAndEndsTheWindowForGood) {
     WriteStore(kOld);
@@ -78,9 +63,7 @@ TEST_P(PendingQuestionTest, LeavesTheFileByteForByteAndShowsNoBox) {
     using Then = Pending::Then;
     WriteStore(p.file);
     if (p.then == Then::hardLink) {
-        std::error_code ec;
-        std::filesystem::create_hard_link(dir.File(kStoreFileName), dir.File("copy.txt"), ec);
-        if (ec) {
+        if (const std::error_code ec = LinkCopy()) {
             GTEST_SKIP() << "no hard links here: " << ec.message();
         }
     }

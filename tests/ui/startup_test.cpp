@@ -56,8 +56,6 @@ struct Repair {
     Rows rows;
 };
 
-const std::string kOld = "a.com\r\nau\r\nap\r\n";
-
 // A journal of a save of kOld + b.com, which tore the list.
 void TornWithAJournal(const TempDir& dir) {
     WriteBytes(dir.File(kStoreFileName), kOld);

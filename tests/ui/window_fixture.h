@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/lockvane_app.h"
 #include "fake/fake_platform.h"
+#include "os/file.h"
 #include "resource.h"
 #include "store/file/store.h"
 #include "support/temp_dir.h"
@@ -16,6 +18,10 @@
 #include "ui/texts.h"
 
 namespace lv::test {
+
+// The list that most tests start from, and the same list after AddB, as its save writes it.
+inline const std::string kOld = "a.com\r\nau\r\nap\r\n";
+inline const std::string kWithAdded = kOld + "b.com\r\nbu\r\nbp\r\n";
 
 // Texts in order: the three fields (URL, User Name, Password), or the list's rows.
 using Texts = std::vector<std::string>;
@@ -53,6 +59,25 @@ protected:
         w.Type(IDC_URL, std::move(url));
         w.Type(IDC_USER_NAME, std::move(user));
         w.Type(IDC_PASSWORD, std::move(password));
+    }
+    // Adds b.com with user bu and password bp, as the user does.
+    static void AddB(FakeHost& w) {
+        Fill(w, "b.com", "bu", "bp");
+        w.Click(kIdOk);
+    }
+    // Holds the store file the way another copy of the program does while it reads.
+    static os::File Hold() {
+        std::error_code ec;
+        os::File held = os::OpenForReading(StoreFile::Path(), ec);
+        EXPECT_FALSE(ec) << ec.message();
+        return held;
+    }
+    // Gives the store file a second name, copy.txt; the error where the folder takes no hard
+    // links.
+    std::error_code LinkCopy() const {
+        std::error_code ec;
+        std::filesystem::create_hard_link(dir.File(kStoreFileName), dir.File("copy.txt"), ec);
+        return ec;
     }
     // The list shows the entries' rows, row for row.
     static void ExpectRowsInStep(FakeHost& w) {

@@ -43,13 +43,7 @@ protected:
         Collator::SetDefault(Collator::CaseFoldedBytes());
         test::WriteBytes(Store(), kOldBytes);
         LoadStore(list, file);
-        // Several buffers' worth, so that the save writes more than once.
-        for (int i = 0; i < 4000; ++i) {
-            const std::string url = "https://site-" + std::to_string(i) + ".example.com/login";
-            list.InsertRow(url);
-            list.userNames[url] = "user" + std::to_string(i);
-            list.passwords[url] = "pw" + std::to_string(i);
-        }
+        test::AddManyEntries(list);
         os::seam::Reset();
         SaveStore(list, file);  // what a save writes, and in how many writes
         writes = CountOf(Call::write);

@@ -32,15 +32,17 @@ protected:
         Collator::SetDefault(Collator::CaseFoldedBytes());
         test::WriteBytes(dir.File(kStoreFileName), kOldBytes);
         LoadStore(list, file);
-        // Several buffers' worth, so that the save writes more than once.
-        for (int i = 0; i < 4000; ++i) {
-            const std::string url = "https://site-" + std::to_string(i) + ".example.com/login";
-            list.InsertRow(url);
-            list.userNames[url] = "user" + std::to_string(i);
-            list.passwords[url] = "pw" + std::to_string(i);
-        }
+        test::AddManyEntries(list);
     }
     void TearDown() override { os::seam::Reset(); }
+    // The next start loads this list, and nothing lies beside it.
+    void ExpectTheListAloneOnTheDisk() const {
+        EntryList again;
+        StoreFile againFile;
+        LoadStore(again, againFile);
+        EXPECT_EQ(again.GetRowCount(), list.GetRowCount());
+        EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+    }
 
     test::TempDir dir;
     EntryList list;
@@ -108,11 +110,7 @@ TEST_F(SaveStepsTest, AFolderSyncThatFailsIsToldWithTheNewFileInPlace) {
     os::seam::FailAt(Call::dirSync, 1, std::make_error_code(std::errc::io_error));
     SaveStore(list, file);
     EXPECT_TRUE(file.SavedNotSynced());
-    EntryList again;
-    StoreFile againFile;
-    LoadStore(again, againFile);
-    EXPECT_EQ(again.GetRowCount(), list.GetRowCount());
-    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+    ExpectTheListAloneOnTheDisk();
     EXPECT_FALSE(file.ChangedOnDisk());  // what is there is this list: the next exit retries
     os::seam::Reset();
     SaveStore(list, file);
@@ -219,11 +217,7 @@ TEST_F(SaveStepsTest, ANewFileStaysLockedUntilItIsInPlace) {
     os::seam::BeforeCall(Call::replace, 1,
                          [&] { SettleLeftovers(dir.File(kStoreFileName).string()); });
     SaveStore(list, file);
-    EntryList again;
-    StoreFile againFile;
-    LoadStore(again, againFile);
-    EXPECT_EQ(again.GetRowCount(), list.GetRowCount());
-    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
+    ExpectTheListAloneOnTheDisk();
 }
 #endif
 

@@ -148,6 +148,15 @@ private:
     std::mt19937 m_engine;
 };
 
+// Up to seven records of the texts and pairs above.
+std::vector<Record> RandomRecords(Random& random) {
+    std::vector<Record> records;
+    for (int n = random.Below(8); n > 0; --n) {
+        records.push_back({random.Of(kTexts), random.Of(kUsers), random.Of(kPasswords)});
+    }
+    return records;
+}
+
 std::vector<Op> RandomOps(Random& random, int rowsAbout) {
     std::vector<Op> ops;
     const int count = random.Below(7);
@@ -191,10 +200,7 @@ TEST(MergeTest, RandomChangesOnBothSidesAllSurviveAndConflictsKeepBothVersions) 
     for (unsigned seed = 1; seed <= 400; ++seed) {
         SCOPED_TRACE(seed);
         Random random(seed);
-        std::vector<Record> records;
-        for (int n = random.Below(8); n > 0; --n) {
-            records.push_back({random.Of(kTexts), random.Of(kUsers), random.Of(kPasswords)});
-        }
+        std::vector<Record> records = RandomRecords(random);
         const std::vector<Op> mineOps = RandomOps(random, static_cast<int>(records.size()));
         const std::vector<Op> theirOps = RandomOps(random, static_cast<int>(records.size()));
 
@@ -295,10 +301,7 @@ TEST(MergeTest, TheMergeWhileReadingTheFileEqualsTheMergeOfTheTwoLists) {
     for (unsigned seed = 1; seed <= 150; ++seed) {
         SCOPED_TRACE(seed);
         Random random(seed);
-        std::vector<Record> records;
-        for (int n = random.Below(8); n > 0; --n) {
-            records.push_back({random.Of(kTexts), random.Of(kUsers), random.Of(kPasswords)});
-        }
+        std::vector<Record> records = RandomRecords(random);
         if (random.Below(2) == 0) {  // a conflict row's text that another pair holds already
             records.push_back({std::string("a.com ") + kMark, "x", "y"});
         }

@@ -72,14 +72,9 @@ protected:
     // Loads the old list, adds c.com and saves; the failure that the user would see, if any.
     std::optional<FileError> AddAndSave() {
         test::WriteBytes(Store(), kOldBytes);
-        EntryList list;
-        StoreFile file;
-        LoadStore(list, file);
-        list.InsertRow("c.com");
-        list.userNames["c.com"] = "cu";
-        list.passwords["c.com"] = "cp";
         try {
-            SaveStore(list, file);
+            StoreFile file;
+            test::AddAndSave(file);
         } catch (const FileError& e) {
             return e;
         }
@@ -239,11 +234,22 @@ protected:
         fs::current_path(folder);
         m_folder = folder;
     }
+    // Enters such a folder, loads the old list there and adds c.com, with the seam's count reset.
+    void LoadInFolderOf(std::size_t length) {
+        ASSERT_NO_FATAL_FAILURE(EnterFolderOf(length));
+        test::WriteBytes(m_folder / kStoreFileName, kOldBytes);
+        LoadStore(list, file);
+        ASSERT_FALSE(file.LoadFailed());
+        list.InsertRow("c.com");
+        os::seam::Reset();
+    }
     void TearDown() override {
         fs::current_path(dir.path());
         ReplaceTest::TearDown();
     }
     fs::path m_folder;
+    EntryList list;
+    StoreFile file;
 };
 
 // The characters of a folder's path that leave room for the list's name below MAX_PATH.
@@ -251,14 +257,7 @@ const std::size_t kRoom = MAX_PATH - 1 - (1 + std::string(kStoreFileName).size()
 const std::size_t kTempLength = std::string(os::kSaveMarker).size() + 5;
 
 TEST_F(LongFolderTest, TheNewFileFitsBesideAListThatFits) {
-    EnterFolderOf(kRoom - kTempLength);
-    test::WriteBytes(m_folder / kStoreFileName, kOldBytes);
-    EntryList list;
-    StoreFile file;
-    LoadStore(list, file);
-    ASSERT_FALSE(file.LoadFailed());
-    list.InsertRow("c.com");
-    os::seam::Reset();
+    ASSERT_NO_FATAL_FAILURE(LoadInFolderOf(kRoom - kTempLength));
     // Wine takes longer relative paths, Windows does not: the new file's full path must fit.
     os::seam::BeforeCall(Call::replace, 1, [&] {
         const DWORD size =
@@ -284,14 +283,7 @@ class LongFolderFailureTest : public LongFolderTest,
 // Where the new file's name will not fit, the save says so and the old list stays.
 TEST_P(LongFolderFailureTest, TheSaveNamesTheRealCause) {
     const LongCase& c = GetParam();
-    EnterFolderOf(c.folder);
-    test::WriteBytes(m_folder / kStoreFileName, kOldBytes);
-    EntryList list;
-    StoreFile file;
-    LoadStore(list, file);
-    ASSERT_FALSE(file.LoadFailed());
-    list.InsertRow("c.com");
-    os::seam::Reset();
+    ASSERT_NO_FATAL_FAILURE(LoadInFolderOf(c.folder));
     os::seam::FailAt(Call::create, 1,
                      std::error_code(static_cast<int>(c.error), std::system_category()));
     try {

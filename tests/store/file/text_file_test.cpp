@@ -1,18 +1,23 @@
 // The store file's format, on real files: what a file loads as, and what the next save
-// writes.
+// writes; text that a save would cut, and lists that begin as UTF-16 does.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "store/file/file_error.h"
 #include "store/file/store.h"
 #include "store/file/text_file.h"
+#include "support/store_common.h"
 #include "support/temp_dir.h"
 
 namespace lv {
 namespace {
+namespace fs = std::filesystem;
+using test::kOldBytes;
 
 using Row = std::tuple<std::string, std::string, std::string>;
 
@@ -120,6 +125,93 @@ TEST_P(FormatTest, LoadsAndSavesAsTheFormatSays) {
 
 INSTANTIATE_TEST_SUITE_P(Files, FormatTest, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A list in the current folder, read and written through the store as the program does.
+class TextFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { Collator::SetDefault(Collator::CaseFoldedBytes()); }
+    fs::path Store() const { return dir.File(kStoreFileName); }
+    test::TempDir dir;
+};
+
+struct CutCase {
+    const char* name;
+    std::string bytes;
+    bool cut;
+};
+
+class CutTextTest : public TextFileTest, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(CutTextTest, TextThatASaveWouldCutIsNoticed) {
+    test::WriteBytes(Store(), GetParam().bytes);
+    EntryList list;
+    StoreFile file;
+    LoadStore(list, file);
+    EXPECT_EQ(file.HasCutText(), GetParam().cut);
+    SaveStore(list, file);
+    EXPECT_FALSE(file.HasCutText());  // what is there now is what was saved
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CutTextTest,
+    ::testing::Values(CutCase{"Plain", kOldBytes, false},
+                      CutCase{"NulInAPassword", std::string("a\r\nu\r\np\0q\r\n", 11), true},
+                      CutCase{"NulInAUrl", std::string("a\0b\r\nu\r\np\r\n", 11), true},
+                      CutCase{"ByteOrderMarkOfUtf8",
+                              "\xEF\xBB\xBF"
+                              "a\r\nu\r\np\r\n",
+                              false},
+                      CutCase{"HighBytesLater", "a\r\n\xFF\xFE\r\np\r\n", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Notepad's "Unicode" and PowerShell 5's ">": read as bytes, a row of garbage that a save
+// would cut to a few bytes.
+TEST_F(TextFileTest, AFileSavedAsUtf16IsAFailedLoadThatLeavesItAsItIs) {
+    const std::string files[] = {
+        std::string("\xFF\xFE"
+                    "a\0.\0c\0o\0m\0\r\0\n\0u\0\r\0\n\0p\0\r\0\n\0",
+                    26),
+        std::string("\xFE\xFF\0a\0.\0c\0o\0m\0\r\0\n\0u\0\r\0\n\0p\0\r\0\n", 26),
+        "\xFF\xFE",
+    };
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        test::WriteBytes(Store(), bytes);
+        EntryList list;
+        StoreFile file;
+        try {
+            LoadStore(list, file);
+            ADD_FAILURE() << "the load took it";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.cause(), FileError::Cause::unicodeText);
+            EXPECT_EQ(std::string(e.what()).find(StoreFile::Path() + " is saved as Unicode"), 0u);
+        }
+        EXPECT_TRUE(file.LoadFailed());
+        EXPECT_EQ(list.GetRowCount(), 0);
+        EXPECT_EQ(test::ReadBytes(Store()), bytes);
+    }
+}
+
+// The same two bytes at the start of a list's first address: the saved file begins as UTF-16
+// does, and must still load.
+TEST_F(TextFileTest, AListWhoseFirstAddressBeginsAsAByteOrderMarkLoadsAgain) {
+    for (const char* first : {"\xFF\xFE", "\xFE\xFF.example"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(first)));
+        test::WriteBytes(Store(),
+                         std::string("\xFF\xFF.com\r\nu\r\np\r\n") + first + "\r\nv\r\nq\r\n");
+        EntryList list;
+        StoreFile file;
+        LoadStore(list, file);
+        SaveStore(list, file);
+        ASSERT_EQ(test::ReadBytes(Store()).find(first), 0u);  // the sort puts it first
+        EntryList again;
+        StoreFile file2;
+        LoadStore(again, file2);
+        ASSERT_EQ(again.GetRowCount(), 2);
+        EXPECT_EQ(again.RowText(0), first);
+        EXPECT_EQ(again.RowPassword(0), "q");
+    }
+}
 
 TEST(LongLineTest, LinesOfAnyLengthLoadWholeAcrossBufferEnds) {
     Collator::SetDefault(Collator::CaseFoldedBytes());

@@ -59,13 +59,8 @@ enum ChildResult { kSaved = 0, kRefused = 1, kOtherError = 2 };
 // In the child: load, add c.com and save, as a session does; what the user saw goes to stderr.
 int TrySave() {
     try {
-        EntryList list;
         StoreFile file;
-        LoadStore(list, file);
-        list.InsertRow("c.com");
-        list.userNames["c.com"] = "cu";
-        list.passwords["c.com"] = "cp";
-        SaveStore(list, file);
+        test::AddAndSave(file);
         return kSaved;
     } catch (const FileError& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -48,12 +48,7 @@ protected:
         test::WriteBytes(Store(), kOldBytes);
         LoadStore(list, file);
         // Several buffers' worth, so that the save writes over the list more than once.
-        for (int i = 0; i < 4000; ++i) {
-            const std::string url = "https://site-" + std::to_string(i) + ".example.com/login";
-            list.InsertRow(url);
-            list.userNames[url] = "user" + std::to_string(i);
-            list.passwords[url] = "pw" + std::to_string(i);
-        }
+        test::AddManyEntries(list);
         SaveStore(list, file);
         newBytes = test::ReadBytes(Store());
         test::WriteBytes(Store(), kOldBytes);

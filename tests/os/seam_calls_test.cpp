@@ -68,9 +68,7 @@ protected:
         Collator::SetDefault(Collator::CaseFoldedBytes());
         test::WriteBytes(dir.File(kStoreFileName), kOldBytes);
         LoadStore(list, file);
-        list.InsertRow("c.com");
-        list.userNames["c.com"] = "cu";
-        list.passwords["c.com"] = "cp";
+        test::AddC(list);
     }
     void TearDown() override { os::seam::Reset(); }
 
