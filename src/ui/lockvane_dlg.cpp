@@ -118,36 +118,6 @@ void CLockvaneDlg::TellStartRepair() {
     }
 }
 
-void CLockvaneDlg::MergeConflictCopies() {
-    for (const std::string& path : FindConflictCopies()) {
-        EntryList copy;
-        CopyRead read;
-        try {
-            read = ReadConflictCopy(path, copy);
-        } catch (const FileError& e) {
-            AfxMessageBox(e.what(), mb::kIconStop);  // this copy stays; the others are offered
-            continue;
-        }
-        if (!read.whole) {
-            MessageBox(AfxFormatString1(kCopyNotMerged, path), kAttention);
-            continue;
-        }
-        if (MessageBox(AfxFormatString2(kAskMergeCopy, path, StoreFile::Path()), kAttention,
-                       mb::kYesNo) != kIdYes) {
-            continue;
-        }
-        MergeCopy(copy, m_entries, m_changes, ConflictMark(std::time(nullptr)));
-        m_mergedCopies.push_back({path, read});
-    }
-}
-
-void CLockvaneDlg::RemoveMergedCopies() {
-    for (const MergedCopy& copy : m_mergedCopies) {
-        RemoveCopyIfAsRead(copy.path, copy.read);
-    }
-    m_mergedCopies.clear();
-}
-
 void CLockvaneDlg::OnSelChangeUrlList() {
     const int selected = m_urlList.GetCurSel();
     if (selected < 0) {

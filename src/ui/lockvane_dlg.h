@@ -92,8 +92,9 @@ private:
     SaveOutcome Save();
     // Tells what the load had to mend of a save that was cut short.
     void TellStartRepair();
-    // Offers each conflict copy beside the list for a merge into it.
+    // Offers each conflict copy beside the list for a merge into it (start_merge.cpp).
     void MergeConflictCopies();
+    void OfferConflictCopy(const std::string& path);
     // Removes the copies merged into the list: only once the list that holds their entries is
     // on the disk, since each is a plain-text copy of the passwords.
     void RemoveMergedCopies();
