@@ -1,14 +1,10 @@
 #include "ui/lockvane_dlg.h"
 
-#include <algorithm>
-#include <ctime>
-#include <optional>
 #include <utility>
 
 #include "platform/app.h"
 #include "platform/platform.h"
 #include "resource.h"
-#include "common/fill.h"
 #include "collate/collate.h"
 #include "store/merge/conflict_copies.h"
 #include "store/file/file_error.h"
@@ -400,76 +396,6 @@ void CLockvaneDlg::ShowRow(int index) {
     m_password = m_entries.passwords[m_url];
     m_userName = m_entries.userNames[m_url];
     UpdateData(false);
-}
-
-void CLockvaneDlg::ShowMergedList(const std::string& current) {
-    m_urlList.ResetContent(m_rows);
-    const int count = m_entries.GetRowCount();
-    const int row = current.empty() ? kNoRow : m_entries.FindRow(current);
-    m_current = row != kNoRow ? row : std::max(0, std::min(m_current, count - 1));
-    m_urlList.SetCurSel(m_current);
-    ShowRow(m_current);
-}
-
-CLockvaneDlg::MergeOutcome CLockvaneDlg::MergeWithFile(const char* intro) {
-    const std::string mark = ConflictMark(std::time(nullptr));
-    ChangeRecord changes = m_changes;  // the window's own only once it takes the merge
-    StoreFile file;
-    // A file in row order, as this program saves it, is compared with the window's list as it
-    // is read: no second list of it at the exit's peak. Any other, or one that differs in much,
-    // is loaded as a list.
-    MergeReader reader(m_entries);
-    std::optional<MergeReader::Plan> plan;
-    EntryList theirs;
-    MergeCounts counts;
-    try {
-        if (!ReadStoreRecords(reader, file)) {
-            return MergeOutcome::unread;
-        }
-        if (reader.Compared()) {
-            plan = reader.MergeInto(changes, mark);
-            counts = plan->counts;
-        } else if (ReadStoreAgain(theirs, file)) {
-            counts = MergeChanges(m_entries, changes, theirs, mark);
-        } else {
-            return MergeOutcome::unread;
-        }
-    } catch (const FileError&) {
-        return MergeOutcome::unread;  // the exit goes its other way, and says why there
-    }
-    if (!counts.Any()) {
-        return MergeOutcome::closeUnsaved;  // this window's changes came to nothing to keep
-    }
-    const std::string text =
-        AfxFormatString1(intro, StoreFile::Path()) +
-        FillPercents(kMergeCounts,
-                     {std::to_string(counts.added), std::to_string(counts.changed),
-                      std::to_string(counts.removed), std::to_string(counts.conflicts),
-                      std::to_string(counts.keptEdits)}) +
-        kMergeAnswers;
-    const int answer = MessageBox(text, kAttention, mb::kYesNoCancel);
-    if (m_sessionEnded) {
-        return MergeOutcome::keepOpen;  // the session's end saved or kept the file already
-    }
-    if (answer == kIdNo) {
-        return MergeOutcome::closeUnsaved;
-    }
-    std::string current;
-    m_entries.GetRowText(m_current, current);
-    if (plan) {
-        try {
-            ApplyPlan(m_entries, *plan);
-        } catch (...) {
-            m_urlList.ResetContent(m_rows);  // the list control shows what the entries hold
-            throw;
-        }
-    } else {
-        m_entries.Swap(theirs);
-    }
-    m_file = file;
-    std::swap(m_changes, changes);
-    ShowMergedList(current);
-    return answer == kIdYes ? MergeOutcome::save : MergeOutcome::keepOpen;
 }
 
 void CLockvaneDlg::OnExit() {

@@ -10,6 +10,7 @@
 #include "platform/dialog.h"
 #include "store/list/entry_list.h"
 #include "store/merge/conflict_copies.h"
+#include "store/merge/file_merge.h"
 #include "store/merge/merge.h"
 #include "store/file/store.h"
 
@@ -98,11 +99,14 @@ private:
     // Removes the copies merged into the list: only once the list that holds their entries is
     // on the disk, since each is a plain-text copy of the passwords.
     void RemoveMergedCopies();
+    // The exit's merge with the file as another copy left it (exit_merge.cpp).
     enum class MergeOutcome { unread, save, closeUnsaved, keepOpen };
     // Reads the file as it is now, merges this window's changes into its list and asks, in a
     // box that begins with intro, what to do with the result. unread: no file, or none that
     // reads, to merge into.
     MergeOutcome MergeWithFile(const char* intro);
+    // The window takes the merge: its list, file and changes, shown in the list control.
+    void TakeMerge(FileMerge& merge);
     // The list control shows the merged entries, and the fields the row of current, if any.
     void ShowMergedList(const std::string& current);
     // The fields show row index, where there is one.
