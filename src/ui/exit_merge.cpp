@@ -67,4 +67,17 @@ void CLockvaneDlg::ShowMergedList(const std::string& current) {
     ShowRow(m_current);
 }
 
+CLockvaneDlg::ExitStep CLockvaneDlg::StepAfter(MergeOutcome outcome) {
+    switch (outcome) {
+        case MergeOutcome::save:
+            return ExitStep::next;
+        case MergeOutcome::closeUnsaved:
+            return ExitStep::close;
+        case MergeOutcome::keepOpen:
+        case MergeOutcome::unread:
+            break;
+    }
+    return ExitStep::stay;
+}
+
 }  // namespace lv

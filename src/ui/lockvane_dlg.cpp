@@ -6,20 +6,11 @@
 #include "platform/platform.h"
 #include "resource.h"
 #include "collate/collate.h"
-#include "store/merge/conflict_copies.h"
-#include "store/file/file_error.h"
 #include "ui/about_dlg.h"
 #include "ui/templates.h"
 #include "ui/texts.h"
 
 namespace lv {
-namespace {
-
-// Saves held back in a row before the exit gives up: another program that writes the file
-// before every save's check would otherwise keep the exit going round for ever.
-constexpr int kHeldBackSaves = 3;
-
-}  // namespace
 
 struct LockvaneDlgMap {
     using D = CLockvaneDlg;
@@ -319,75 +310,6 @@ void CLockvaneDlg::CopyTextToClipboard(const std::string& text) {
     }
 }
 
-std::vector<CLockvaneDlg::Question> CLockvaneDlg::QuestionsBeforeSaving(bool again) const {
-    const std::string path = StoreFile::Path();
-    std::vector<Question> questions;
-    const auto add = [&](std::string text, bool overwritesChange) {
-        questions.push_back({std::move(text) + kSaveAnywayAnswers, overwritesChange});
-    };
-    if (!again) {
-        if (m_file.HasUnreadContent()) {
-            add(AfxFormatString1(kAskDropUnread, path), false);
-        }
-        if (m_file.HasCutText()) {
-            add(AfxFormatString1(kAskCutText, path), false);
-        }
-        if (const std::string& address = m_file.AddressWithTwoAccounts(); !address.empty()) {
-            add(AfxFormatString2(kAskTwoAccounts, path, address), false);
-        }
-        if (m_file.HasOtherNames()) {
-            const char* text = m_file.SavesInPlace() ? kAskPartNamesInPlace : kAskPartNames;
-            add(AfxFormatString1(text, path), false);
-        }
-    }
-    if (m_file.ChangedOnDisk()) {
-        add(AfxFormatString1(kAskOverwriteChanged, path), true);
-    }
-    return questions;
-}
-
-CLockvaneDlg::Answer CLockvaneDlg::AskBeforeSaving(bool again) {
-    for (const Question& q : QuestionsBeforeSaving(again)) {
-        switch (MessageBox(q.text, kAttention, mb::kYesNoCancel)) {
-            case kIdYes:
-                if (q.overwritesChange) {
-                    m_file.AcceptDiskState();
-                }
-                break;
-            case kIdNo:
-                return Answer::closeUnsaved;
-            default:
-                return Answer::keepOpen;
-        }
-    }
-    return Answer::save;
-}
-
-CLockvaneDlg::SaveOutcome CLockvaneDlg::Save() {
-    const bool failedBefore = m_saveFailed;
-    m_saveFailed = true;  // until the save gets through
-    try {
-        SaveStore(m_entries, m_file);
-    } catch (const FileError& e) {
-        if (!failedBefore) {
-            throw;  // the guard reports it, and the window stays open
-        }
-        // Failed twice: a save that cannot succeed must not trap the user in the window.
-        AfxMessageBox(e.what(), mb::kIconStop);
-        return MessageBox(kAskCloseUnsaved, kAttention, mb::kYesNo) == kIdYes
-                   ? SaveOutcome::closeUnsaved
-                   : SaveOutcome::keepOpen;
-    }
-    m_saveFailed = false;
-    if (m_file.SaveHeldBack()) {
-        return SaveOutcome::heldBack;
-    }
-    if (!m_file.SavedNotSynced()) {  // else the copies may still hold the only record on disk
-        RemoveMergedCopies();
-    }
-    return SaveOutcome::saved;
-}
-
 void CLockvaneDlg::ShowRow(int index) {
     if (index < 0 || index >= m_entries.GetRowCount()) {
         return;
@@ -396,110 +318,6 @@ void CLockvaneDlg::ShowRow(int index) {
     m_password = m_entries.passwords[m_url];
     m_userName = m_entries.userNames[m_url];
     UpdateData(false);
-}
-
-void CLockvaneDlg::OnExit() {
-    if (m_sessionEnded) {
-        return;  // a close that reaches the window after the session's end
-    }
-    if (m_file.LoadFailed()) {
-        // The window's list started empty: its changes go into the file as it reads now.
-        const MergeOutcome merged =
-            m_changes.Empty() ? MergeOutcome::unread : MergeWithFile(kMergedUnreadFile);
-        switch (merged) {
-            case MergeOutcome::unread:
-                MessageBox(AfxFormatString1(kLoadFailedAtExit, StoreFile::Path()), kAttention);
-                CDialog::OnCancel();
-                return;
-            case MergeOutcome::closeUnsaved:
-                CDialog::OnCancel();
-                return;
-            case MergeOutcome::keepOpen:
-                return;
-            case MergeOutcome::save:
-                break;
-        }
-    }
-    if (WouldRewriteSame(m_entries, m_file)) {
-        RemoveMergedCopies();  // the file holds this very list, their entries with it
-        CDialog::OnCancel();   // writing it again changes nothing
-        return;
-    }
-    if (m_changes.Empty() && m_file.ChangedOnDisk()) {
-        CDialog::OnCancel();  // another copy saved, and this window changed nothing to keep
-        return;
-    }
-    if (m_file.OnReadOnlyVolume()) {  // every save would fail: say so before it does
-        const int answer = MessageBox(AfxFormatString1(kAskReadOnlyVolume, StoreFile::Path()),
-                                      kAttention, mb::kYesNo);
-        if (answer == kIdYes && !m_sessionEnded) {
-            CDialog::OnCancel();
-        }
-        return;
-    }
-    int heldBack = 0;
-    for (bool again = false;; again = true) {
-        // Another copy saved: its list takes this window's changes, as often as it saves again.
-        while (m_file.ChangedOnDisk()) {
-            if (m_changes.Empty()) {
-                CDialog::OnCancel();  // nothing of this window's is lost
-                return;
-            }
-            const MergeOutcome merged = MergeWithFile(kMergedChangedFile);
-            if (merged == MergeOutcome::unread) {
-                break;  // no list to merge into: the questions ask whether to overwrite
-            }
-            if (merged == MergeOutcome::closeUnsaved) {
-                CDialog::OnCancel();
-                return;
-            }
-            if (merged == MergeOutcome::keepOpen) {
-                return;
-            }
-            again = false;  // the questions are about the file just read
-        }
-        const Answer answer = AskBeforeSaving(again);
-        if (m_sessionEnded) {
-            return;  // the session ended while a question was up: its answer is too late
-        }
-        switch (answer) {
-            case Answer::save:
-                break;
-            case Answer::closeUnsaved:
-                CDialog::OnCancel();
-                return;
-            case Answer::keepOpen:
-                return;
-        }
-        switch (Save()) {
-            case SaveOutcome::heldBack:
-                if (++heldBack < kHeldBackSaves) {
-                    continue;  // another copy saved after the questions: merge or ask once more
-                }
-                if (MessageBox(AfxFormatString1(kAskKeepsChanging, StoreFile::Path()), kAttention,
-                               mb::kYesNo) == kIdYes &&
-                    !m_sessionEnded) {
-                    CDialog::OnCancel();
-                }
-                return;
-            case SaveOutcome::keepOpen:
-                return;
-            case SaveOutcome::saved:
-                if (m_file.SavedNotSynced()) {  // a failure that must not pass for success
-                    MessageBox(AfxFormatString1(kSavedNotSynced, StoreFile::Path()), kAttention);
-                }
-                CDialog::OnCancel();
-                return;
-            case SaveOutcome::closeUnsaved:
-                CDialog::OnCancel();
-                return;
-        }
-    }
-}
-
-bool CLockvaneDlg::SaveNeedsQuestion() const {
-    return m_file.LoadFailed() || m_file.OnReadOnlyVolume() ||
-           !QuestionsBeforeSaving(false).empty();
 }
 
 void CLockvaneDlg::OnShowPassword() {
