@@ -254,6 +254,7 @@ void CLockvaneDlg::OnDeleteEntry() {
         m_current = 0;
     }
     m_urlList.SetCurSel(m_current);
+    // Not ShowRow: where no row is left, the URL field keeps the address just deleted.
     m_entries.GetRowText(m_current, m_url);
     m_password = m_entries.passwords[m_url];
     m_userName = m_entries.userNames[m_url];
