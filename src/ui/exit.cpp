@@ -25,6 +25,7 @@ void CLockvaneDlg::OnExit() {
 }
 
 CLockvaneDlg::ExitStep CLockvaneDlg::DecideExit() {
+    // Looks at the list and the disk before any question, in order.
     static constexpr ExitStep (CLockvaneDlg::*kLooks[])() = {
         &CLockvaneDlg::MergeIntoUnloadedFile,
         &CLockvaneDlg::CloseIfNothingToKeep,

@@ -85,7 +85,7 @@ private:
     // The exit (exit.cpp): each step closes the window, keeps it open, or leaves the exit to
     // the next step.
     enum class ExitStep { next, close, stay };
-    // The steps of the exit, in order, to what closes or keeps the window open.
+    // The steps of the exit in order, up to the first that closes the window or keeps it open.
     ExitStep DecideExit();
     // The list started empty, as the load failed: the window's changes go into the file as it
     // reads now, or nowhere.
