@@ -1,35 +1,16 @@
 #include "ui/lockvane_dlg.h"
 
-#include <algorithm>
-#include <ctime>
-#include <new>
-#include <optional>
 #include <utility>
 
 #include "platform/app.h"
 #include "platform/platform.h"
 #include "resource.h"
-#include "common/fill.h"
 #include "collate/collate.h"
-#include "store/merge/conflict_copies.h"
-#include "store/merge/conflict_rows.h"
-#include "store/merge/merge.h"
-#include "store/merge/merge_copy.h"
-#include "store/merge/merge_counts.h"
-#include "store/merge/merge_reader.h"
-#include "store/file/file_error.h"
 #include "ui/about_dlg.h"
 #include "ui/templates.h"
 #include "ui/texts.h"
 
 namespace lv {
-namespace {
-
-// Saves held back in a row before the exit gives up: another program that writes the file
-// before every save's check would otherwise keep the exit going round for ever.
-constexpr int kHeldBackSaves = 3;
-
-}  // namespace
 
 struct LockvaneDlgMap {
     using D = CLockvaneDlg;
@@ -121,36 +102,6 @@ void CLockvaneDlg::TellStartRepair() {
                        kAttention);
         }
     }
-}
-
-void CLockvaneDlg::MergeConflictCopies() {
-    for (const std::string& path : FindConflictCopies()) {
-        EntryList copy;
-        CopyRead read;
-        try {
-            read = ReadConflictCopy(path, copy);
-        } catch (const FileError& e) {
-            AfxMessageBox(e.what(), mb::kIconStop);  // this copy stays; the others are offered
-            continue;
-        }
-        if (!read.whole) {
-            MessageBox(AfxFormatString1(kCopyNotMerged, path), kAttention);
-            continue;
-        }
-        if (MessageBox(AfxFormatString2(kAskMergeCopy, path, StoreFile::Path()), kAttention,
-                       mb::kYesNo) != kIdYes) {
-            continue;
-        }
-        MergeCopy(copy, m_entries, m_changes, ConflictMark(std::time(nullptr)));
-        m_mergedCopies.push_back({path, read});
-    }
-}
-
-void CLockvaneDlg::RemoveMergedCopies() {
-    for (const MergedCopy& copy : m_mergedCopies) {
-        RemoveCopyIfAsRead(copy.path, copy.read);
-    }
-    m_mergedCopies.clear();
 }
 
 void CLockvaneDlg::OnSelChangeUrlList() {
@@ -303,6 +254,7 @@ void CLockvaneDlg::OnDeleteEntry() {
         m_current = 0;
     }
     m_urlList.SetCurSel(m_current);
+    // Not ShowRow: where no row is left, the URL field keeps the address just deleted.
     m_entries.GetRowText(m_current, m_url);
     m_password = m_entries.passwords[m_url];
     m_userName = m_entries.userNames[m_url];
@@ -359,75 +311,6 @@ void CLockvaneDlg::CopyTextToClipboard(const std::string& text) {
     }
 }
 
-std::vector<CLockvaneDlg::Question> CLockvaneDlg::QuestionsBeforeSaving(bool again) const {
-    const std::string path = StoreFile::Path();
-    std::vector<Question> questions;
-    const auto add = [&](std::string text, bool overwritesChange) {
-        questions.push_back({std::move(text) + kSaveAnywayAnswers, overwritesChange});
-    };
-    if (!again) {
-        if (m_file.HasUnreadContent()) {
-            add(AfxFormatString1(kAskDropUnread, path), false);
-        }
-        if (m_file.HasCutText()) {
-            add(AfxFormatString1(kAskCutText, path), false);
-        }
-        if (const std::string& address = m_file.AddressWithTwoAccounts(); !address.empty()) {
-            add(AfxFormatString2(kAskTwoAccounts, path, address), false);
-        }
-        if (m_file.HasOtherNames()) {
-            const char* text = m_file.SavesInPlace() ? kAskPartNamesInPlace : kAskPartNames;
-            add(AfxFormatString1(text, path), false);
-        }
-    }
-    if (m_file.ChangedOnDisk()) {
-        add(AfxFormatString1(kAskOverwriteChanged, path), true);
-    }
-    return questions;
-}
-
-CLockvaneDlg::Answer CLockvaneDlg::AskBeforeSaving(bool again) {
-    for (const Question& q : QuestionsBeforeSaving(again)) {
-        switch (MessageBox(q.text, kAttention, mb::kYesNoCancel)) {
-            case kIdYes:
-                if (q.overwritesChange) {
-                    m_file.AcceptDiskState();
-                }
-                break;
-            case kIdNo:
-                return Answer::closeUnsaved;
-            default:
-                return Answer::keepOpen;
-        }
-    }
-    return Answer::save;
-}
-
-CLockvaneDlg::SaveOutcome CLockvaneDlg::Save() {
-    const bool failedBefore = m_saveFailed;
-    m_saveFailed = true;  // until the save gets through
-    try {
-        SaveStore(m_entries, m_file);
-    } catch (const FileError& e) {
-        if (!failedBefore) {
-            throw;  // the guard reports it, and the window stays open
-        }
-        // Failed twice: a save that cannot succeed must not trap the user in the window.
-        AfxMessageBox(e.what(), mb::kIconStop);
-        return MessageBox(kAskCloseUnsaved, kAttention, mb::kYesNo) == kIdYes
-                   ? SaveOutcome::closeUnsaved
-                   : SaveOutcome::keepOpen;
-    }
-    m_saveFailed = false;
-    if (m_file.SaveHeldBack()) {
-        return SaveOutcome::heldBack;
-    }
-    if (!m_file.SavedNotSynced()) {  // else the copies may still hold the only record on disk
-        RemoveMergedCopies();
-    }
-    return SaveOutcome::saved;
-}
-
 void CLockvaneDlg::ShowRow(int index) {
     if (index < 0 || index >= m_entries.GetRowCount()) {
         return;
@@ -436,210 +319,6 @@ void CLockvaneDlg::ShowRow(int index) {
     m_password = m_entries.passwords[m_url];
     m_userName = m_entries.userNames[m_url];
     UpdateData(false);
-}
-
-void CLockvaneDlg::ShowMergedList(const std::string& current) {
-    m_urlList.ResetContent(m_rows);
-    const int count = m_entries.GetRowCount();
-    const int row = current.empty() ? kNoRow : m_entries.FindRow(current);
-    m_current = row != kNoRow ? row : std::max(0, std::min(m_current, count - 1));
-    m_urlList.SetCurSel(m_current);
-    ShowRow(m_current);
-}
-
-CLockvaneDlg::MergeOutcome CLockvaneDlg::MergeWithFile(const char* intro) {
-    const std::string mark = ConflictMark(std::time(nullptr));
-    ChangeRecord changes = m_changes;  // the window's own only once it takes the merge
-    StoreFile file;
-    // A file in row order, as this program saves it, is compared with the window's list as it
-    // is read: no second list of it at the exit's peak. Any other, or one that differs in much,
-    // is loaded as a list.
-    MergeReader reader(m_entries);
-    std::optional<MergeReader::Plan> plan;
-    EntryList theirs;
-    MergeCounts counts;
-    try {
-        if (!ReadStoreRecords(reader, file)) {
-            return MergeOutcome::unread;
-        }
-        if (reader.Compared()) {
-            plan = reader.MergeInto(changes, mark);
-            counts = plan->counts;
-        } else if (ReadStoreAgain(theirs, file)) {
-            counts = MergeChanges(m_entries, changes, theirs, mark);
-        } else {
-            return MergeOutcome::unread;
-        }
-    } catch (const FileError&) {
-        return MergeOutcome::unread;  // the exit goes its other way, and says why there
-    }
-    if (!counts.Any()) {
-        return MergeOutcome::closeUnsaved;  // this window's changes came to nothing to keep
-    }
-    const std::string text =
-        AfxFormatString1(intro, StoreFile::Path()) +
-        FillPercents(kMergeCounts,
-                     {std::to_string(counts.added), std::to_string(counts.changed),
-                      std::to_string(counts.removed), std::to_string(counts.conflicts),
-                      std::to_string(counts.keptEdits)}) +
-        kMergeAnswers;
-    const int answer = MessageBox(text, kAttention, mb::kYesNoCancel);
-    if (m_sessionEnded) {
-        return MergeOutcome::keepOpen;  // the session's end saved or kept the file already
-    }
-    if (answer == kIdNo) {
-        return MergeOutcome::closeUnsaved;
-    }
-    std::string current;
-    m_entries.GetRowText(m_current, current);
-    if (plan) {
-        try {
-            ApplyPlan(m_entries, *plan);
-        } catch (...) {
-            m_urlList.ResetContent(m_rows);  // the list control shows what the entries hold
-            throw;
-        }
-    } else {
-        m_entries.Swap(theirs);
-    }
-    m_file = file;
-    std::swap(m_changes, changes);
-    ShowMergedList(current);
-    return answer == kIdYes ? MergeOutcome::save : MergeOutcome::keepOpen;
-}
-
-void CLockvaneDlg::OnExit() {
-    if (m_sessionEnded) {
-        return;  // a close that reaches the window after the session's end
-    }
-    if (m_file.LoadFailed()) {
-        // The window's list started empty: its changes go into the file as it reads now.
-        const MergeOutcome merged =
-            m_changes.Empty() ? MergeOutcome::unread : MergeWithFile(kMergedUnreadFile);
-        switch (merged) {
-            case MergeOutcome::unread:
-                MessageBox(AfxFormatString1(kLoadFailedAtExit, StoreFile::Path()), kAttention);
-                CDialog::OnCancel();
-                return;
-            case MergeOutcome::closeUnsaved:
-                CDialog::OnCancel();
-                return;
-            case MergeOutcome::keepOpen:
-                return;
-            case MergeOutcome::save:
-                break;
-        }
-    }
-    if (WouldRewriteSame(m_entries, m_file)) {
-        RemoveMergedCopies();  // the file holds this very list, their entries with it
-        CDialog::OnCancel();   // writing it again changes nothing
-        return;
-    }
-    if (m_changes.Empty() && m_file.ChangedOnDisk()) {
-        CDialog::OnCancel();  // another copy saved, and this window changed nothing to keep
-        return;
-    }
-    if (m_file.OnReadOnlyVolume()) {  // every save would fail: say so before it does
-        const int answer = MessageBox(AfxFormatString1(kAskReadOnlyVolume, StoreFile::Path()),
-                                      kAttention, mb::kYesNo);
-        if (answer == kIdYes && !m_sessionEnded) {
-            CDialog::OnCancel();
-        }
-        return;
-    }
-    int heldBack = 0;
-    for (bool again = false;; again = true) {
-        // Another copy saved: its list takes this window's changes, as often as it saves again.
-        while (m_file.ChangedOnDisk()) {
-            if (m_changes.Empty()) {
-                CDialog::OnCancel();  // nothing of this window's is lost
-                return;
-            }
-            const MergeOutcome merged = MergeWithFile(kMergedChangedFile);
-            if (merged == MergeOutcome::unread) {
-                break;  // no list to merge into: the questions ask whether to overwrite
-            }
-            if (merged == MergeOutcome::closeUnsaved) {
-                CDialog::OnCancel();
-                return;
-            }
-            if (merged == MergeOutcome::keepOpen) {
-                return;
-            }
-            again = false;  // the questions are about the file just read
-        }
-        const Answer answer = AskBeforeSaving(again);
-        if (m_sessionEnded) {
-            return;  // the session ended while a question was up: its answer is too late
-        }
-        switch (answer) {
-            case Answer::save:
-                break;
-            case Answer::closeUnsaved:
-                CDialog::OnCancel();
-                return;
-            case Answer::keepOpen:
-                return;
-        }
-        switch (Save()) {
-            case SaveOutcome::heldBack:
-                if (++heldBack < kHeldBackSaves) {
-                    continue;  // another copy saved after the questions: merge or ask once more
-                }
-                if (MessageBox(AfxFormatString1(kAskKeepsChanging, StoreFile::Path()), kAttention,
-                               mb::kYesNo) == kIdYes &&
-                    !m_sessionEnded) {
-                    CDialog::OnCancel();
-                }
-                return;
-            case SaveOutcome::keepOpen:
-                return;
-            case SaveOutcome::saved:
-                if (m_file.SavedNotSynced()) {  // a failure that must not pass for success
-                    MessageBox(AfxFormatString1(kSavedNotSynced, StoreFile::Path()), kAttention);
-                }
-                CDialog::OnCancel();
-                return;
-            case SaveOutcome::closeUnsaved:
-                CDialog::OnCancel();
-                return;
-        }
-    }
-}
-
-bool CLockvaneDlg::SaveNeedsQuestion() const {
-    return m_file.LoadFailed() || m_file.OnReadOnlyVolume() ||
-           !QuestionsBeforeSaving(false).empty();
-}
-
-// Never refused and nothing asked: a box now would hold up the whole session.
-std::intptr_t CLockvaneDlg::OnQueryEndSession() { return 1; }
-
-// The save is made here, not at the query: another program may still call the end off after
-// the query, and the system waits for this message's return before it ends the session.
-void CLockvaneDlg::OnEndSession(bool ending) {
-    if (!ending || m_sessionEnded) {
-        return;
-    }
-    m_sessionEnded = true;
-    // Whatever goes wrong, no box: nobody is there to answer it, and it would hold up the
-    // logout. A save that fails leaves the old file whole, and one that needs a question is
-    // not made, so the file keeps what it held.
-    try {
-        if (!SaveNeedsQuestion()) {  // else the file and the merged copies stay as they are
-            if (WouldRewriteSame(m_entries, m_file)) {
-                RemoveMergedCopies();
-            } else {
-                SaveStore(m_entries, m_file);
-                if (!m_file.SaveHeldBack() && !m_file.SavedNotSynced()) {
-                    RemoveMergedCopies();
-                }
-            }
-        }
-    } catch (const FileError&) {
-    } catch (const std::bad_alloc&) {
-    }
-    CDialog::OnCancel();
 }
 
 void CLockvaneDlg::OnShowPassword() {

@@ -11,9 +11,12 @@
 #include "store/list/entry_list.h"
 #include "store/merge/conflict_copies.h"
 #include "store/merge/change_record.h"
+#include "store/merge/file_merge.h"
 #include "store/file/store.h"
 
 namespace lv {
+
+class FileError;
 
 // The list control's view of the entries' rows.
 class EntryRows : public RowSource {
@@ -76,36 +79,78 @@ private:
     // Refuses, with a box, values that the store file could not keep.
     bool RefuseUnstorable();
     void UpdatePasswordMask();
-    // What a save now would take from the file, each as a question; none when nothing.
-    // again: after a save held back, only whether to overwrite what another copy wrote.
+    // The fields show row index, where there is one.
+    void ShowRow(int index);
+
+    // The exit (exit.cpp): each step closes the window, keeps it open, or leaves the exit to
+    // the next step.
+    enum class ExitStep { next, close, stay };
+    // The steps of the exit in order, up to the first that closes the window or keeps it open.
+    ExitStep DecideExit();
+    // The list started empty, as the load failed: the window's changes go into the file as it
+    // reads now, or nowhere.
+    ExitStep MergeIntoUnloadedFile();
+    // Closes where a save would write the very list the file holds, or where another copy
+    // saved and this window changed nothing to keep.
+    ExitStep CloseIfNothingToKeep();
+    // Every save would fail: the user hears so before one does.
+    ExitStep AskOnReadOnlyVolume();
+    // Merges, asks and saves until a save gets through or the user decides; a save held back,
+    // as another copy saved after the questions, goes round again a few times at most.
+    ExitStep SaveAtExit();
+    // Another copy saved: its list takes this window's changes, as often as it saves again.
+    // Clears again after a merge: the questions are then about the file just read.
+    ExitStep MergeOtherSaves(bool& again);
+    // Asks text, filled with the file's path: a Yes closes unsaved, unless the session has
+    // ended meanwhile.
+    ExitStep AskCloseUnsaved(const char* text);
+
+    // The questions before a save (exit_questions.cpp): what a save now would take from the
+    // file, each as a question; none when nothing. again: after a save held back, only whether
+    // to overwrite what another copy wrote.
     struct Question {
         std::string text;
         bool overwritesChange = false;  // a Yes takes the file as it now is
     };
     std::vector<Question> QuestionsBeforeSaving(bool again) const;
-    enum class Answer { save, closeUnsaved, keepOpen };
-    // Asks each question in turn; the first answer other than Yes decides.
-    Answer AskBeforeSaving(bool again);
+    // Asks each question in turn; the first answer other than Yes decides, and after the
+    // session's end the window stays.
+    ExitStep AskBeforeSaving(bool again);
+    ExitStep AskEachQuestion(bool again);
     // A save that the exit would ask about first, or one that must not be made at all.
     bool SaveNeedsQuestion() const;
+
+    // The save (exit_save.cpp) and what the exit does after it. A first failure goes to the
+    // guard's box and the window; after another, the user may close unsaved.
     enum class SaveOutcome { saved, heldBack, closeUnsaved, keepOpen };
     SaveOutcome Save();
-    // Tells what the load had to mend of a save that was cut short.
-    void TellStartRepair();
-    // Offers each conflict copy beside the list for a merge into it.
-    void MergeConflictCopies();
-    // Removes the copies merged into the list: only once the list that holds their entries is
-    // on the disk, since each is a plain-text copy of the passwords.
-    void RemoveMergedCopies();
+    SaveOutcome FailedAgain(const FileError& e);
+    // What the save that got through did: held back, or saved, and whether all of it is on disk.
+    SaveOutcome Saved();
+    static ExitStep StepAfter(SaveOutcome outcome);
+
+    // The exit's merge with the file as another copy left it (exit_merge.cpp).
     enum class MergeOutcome { unread, save, closeUnsaved, keepOpen };
     // Reads the file as it is now, merges this window's changes into its list and asks, in a
     // box that begins with intro, what to do with the result. unread: no file, or none that
     // reads, to merge into.
     MergeOutcome MergeWithFile(const char* intro);
+    // The window takes the merge: its list, file and changes, shown in the list control.
+    void TakeMerge(FileMerge& merge);
     // The list control shows the merged entries, and the fields the row of current, if any.
     void ShowMergedList(const std::string& current);
-    // The fields show row index, where there is one.
-    void ShowRow(int index);
+    // What the exit does after a merge that was read: go on to save it, close, or stay.
+    static ExitStep StepAfter(MergeOutcome outcome);
+
+    // Tells what the load at the start had to mend of a save that was cut short.
+    void TellStartRepair();
+    // The start's merge (start_merge.cpp): offers each conflict copy beside the list for a
+    // merge into it.
+    void MergeConflictCopies();
+    void OfferConflictCopy(const std::string& path);
+    // Removes the copies merged into the list: only once the list that holds their entries is
+    // on the disk, since each is a plain-text copy of the passwords.
+    void RemoveMergedCopies();
 
     IconHandle m_hIcon;
     CListBox m_urlList;

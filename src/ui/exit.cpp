@@ -1,0 +1,110 @@
+// The exit: the look at the disk, then the questions and the save, to one close or none.
+
+#include "ui/lockvane_dlg.h"
+
+#include "platform/app.h"
+#include "resource.h"
+#include "ui/texts.h"
+
+namespace lv {
+namespace {
+
+// Saves held back in a row before the exit gives up: another program that writes the file
+// before every save's check would otherwise keep the exit going round for ever.
+constexpr int kHeldBackSaves = 3;
+
+}  // namespace
+
+void CLockvaneDlg::OnExit() {
+    if (m_sessionEnded) {
+        return;  // a close that reaches the window after the session's end
+    }
+    if (DecideExit() == ExitStep::close) {
+        CDialog::OnCancel();
+    }
+}
+
+CLockvaneDlg::ExitStep CLockvaneDlg::DecideExit() {
+    // Looks at the list and the disk before any question, in order.
+    static constexpr ExitStep (CLockvaneDlg::*kLooks[])() = {
+        &CLockvaneDlg::MergeIntoUnloadedFile,
+        &CLockvaneDlg::CloseIfNothingToKeep,
+        &CLockvaneDlg::AskOnReadOnlyVolume,
+    };
+    for (const auto look : kLooks) {
+        if (const ExitStep step = (this->*look)(); step != ExitStep::next) {
+            return step;
+        }
+    }
+    return SaveAtExit();
+}
+
+CLockvaneDlg::ExitStep CLockvaneDlg::MergeIntoUnloadedFile() {
+    if (!m_file.LoadFailed()) {
+        return ExitStep::next;
+    }
+    const MergeOutcome merged =
+        m_changes.Empty() ? MergeOutcome::unread : MergeWithFile(kMergedUnreadFile);
+    if (merged == MergeOutcome::unread) {
+        MessageBox(AfxFormatString1(kLoadFailedAtExit, StoreFile::Path()), kAttention);
+        return ExitStep::close;
+    }
+    return StepAfter(merged);
+}
+
+CLockvaneDlg::ExitStep CLockvaneDlg::CloseIfNothingToKeep() {
+    if (WouldRewriteSame(m_entries, m_file)) {
+        RemoveMergedCopies();    // the file holds this very list, their entries with it
+        return ExitStep::close;  // writing it again changes nothing
+    }
+    if (m_changes.Empty() && m_file.ChangedOnDisk()) {
+        return ExitStep::close;  // another copy saved, and this window changed nothing to keep
+    }
+    return ExitStep::next;
+}
+
+CLockvaneDlg::ExitStep CLockvaneDlg::AskOnReadOnlyVolume() {
+    return m_file.OnReadOnlyVolume() ? AskCloseUnsaved(kAskReadOnlyVolume) : ExitStep::next;
+}
+
+CLockvaneDlg::ExitStep CLockvaneDlg::SaveAtExit() {
+    bool again = false;
+    for (int heldBack = 0; heldBack < kHeldBackSaves; ++heldBack) {
+        if (const ExitStep step = MergeOtherSaves(again); step != ExitStep::next) {
+            return step;
+        }
+        if (const ExitStep step = AskBeforeSaving(again); step != ExitStep::next) {
+            return step;
+        }
+        if (const SaveOutcome saved = Save(); saved != SaveOutcome::heldBack) {
+            return StepAfter(saved);
+        }
+        again = true;  // another copy saved after the questions: merge or ask once more
+    }
+    return AskCloseUnsaved(kAskKeepsChanging);
+}
+
+CLockvaneDlg::ExitStep CLockvaneDlg::MergeOtherSaves(bool& again) {
+    while (m_file.ChangedOnDisk()) {
+        if (m_changes.Empty()) {
+            return ExitStep::close;  // nothing of this window's is lost
+        }
+        const MergeOutcome merged = MergeWithFile(kMergedChangedFile);
+        if (merged == MergeOutcome::unread) {
+            return ExitStep::next;  // no list to merge into: the questions ask whether to overwrite
+        }
+        if (merged != MergeOutcome::save) {
+            return StepAfter(merged);
+        }
+        again = false;
+    }
+    return ExitStep::next;
+}
+
+CLockvaneDlg::ExitStep CLockvaneDlg::AskCloseUnsaved(const char* text) {
+    const int answer =
+        MessageBox(AfxFormatString1(text, StoreFile::Path()), kAttention, mb::kYesNo);
+    return answer == kIdYes && !m_sessionEnded ? ExitStep::close : ExitStep::stay;
+}
+
+}  // namespace lv
