@@ -18,4 +18,13 @@ std::string AccessList(std::initializer_list<std::array<std::uint32_t, 3>> entri
     return bytes;
 }
 
+std::string OwnerAndOneReader(std::uint32_t id) {
+    constexpr std::uint32_t kUndefined = 0xFFFFFFFF;
+    return AccessList({{0x01, 6, kUndefined},
+                       {0x02, 4, id},
+                       {0x04, 0, kUndefined},
+                       {0x10, 4, kUndefined},
+                       {0x20, 0, kUndefined}});
+}
+
 }  // namespace lv::test

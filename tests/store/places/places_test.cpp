@@ -304,17 +304,9 @@ TEST_F(PlacesTest, AGroupThatCannotBeKeptLeavesTheFileToItsOwnerOnly) {
     EXPECT_EQ(GroupOf(Store()), kNoGroup);
 }
 
-using test::AccessList;
-
 TEST_F(PlacesTest, TheNewFileKeepsItsAccessList) {
     test::WriteBytes(Store(), kOldBytes);
-    constexpr std::uint32_t kUndefined = 0xFFFFFFFF;
-    // Owner rw, nobody r, owning group none, mask r, others none.
-    const std::string acl = AccessList({{0x01, 6, kUndefined},
-                                        {0x02, 4, kNobody},
-                                        {0x04, 0, kUndefined},
-                                        {0x10, 4, kUndefined},
-                                        {0x20, 0, kUndefined}});
+    const std::string acl = test::OwnerAndOneReader(kNobody);
     if (::setxattr(Store().c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
         GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
     }

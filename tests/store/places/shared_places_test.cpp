@@ -168,8 +168,6 @@ INSTANTIATE_TEST_SUITE_P(
         Partition{"NtfsOfItsOwner", "ntfs", "uid=0,gid=0", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-using test::AccessList;
-
 // Whether user nobody can open any file in folder for reading.
 bool NobodyReadsAny(const fs::path& folder) {
     std::string why;
@@ -197,13 +195,8 @@ TEST_F(SharedPlacesTest, AFoldersDefaultAccessListNeverOpensTheNewFile) {
     const fs::path store = folder / kStoreFileName;
     test::WriteBytes(store, kOldBytes);
     ASSERT_EQ(::chmod(store.c_str(), 0640), 0);
-    constexpr std::uint32_t kUndefined = 0xFFFFFFFF;
-    // New files here: owner rw, nobody r, owning group none, mask r, others none.
-    const std::string acl = AccessList({{0x01, 6, kUndefined},
-                                        {0x02, 4, kNobody},
-                                        {0x04, 0, kUndefined},
-                                        {0x10, 4, kUndefined},
-                                        {0x20, 0, kUndefined}});
+    // New files here: owner rw, nobody r.
+    const std::string acl = test::OwnerAndOneReader(kNobody);
     if (::setxattr(folder.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0) {
         GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
     }
