@@ -1,5 +1,7 @@
 #include "store/merge/conflict_rows.h"
 
+#include <algorithm>
+
 namespace lv {
 
 std::string ConflictMark(std::time_t when) {
@@ -47,6 +49,91 @@ std::string ConflictPlace(const EntryList& list, const std::string& text, std::s
         const TextVersion there = VersionOf(list, row);
         return there.rows == 0 || SamePair(there, version);
     });
+}
+
+namespace {
+
+constexpr std::string_view kConflictOpen = " (conflict";
+
+// Whether text is the mark's " 2026-12-17 10:15", digit for digit.
+bool IsMarkTime(std::string_view text) {
+    constexpr std::string_view shape = " 0000-00-00 00:00";
+    if (text.size() != shape.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (shape[i] == '0' ? !digit : text[i] != shape[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether text is a row's number, " 2", or nothing.
+bool IsRowNumber(std::string_view text) {
+    return text.empty() ||
+           (text.size() > 1 && text[0] == ' ' &&
+            std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; }));
+}
+
+}  // namespace
+
+std::optional<std::string_view> ConflictRowOf(std::string_view row) {
+    const std::size_t open = row.rfind(kConflictOpen);
+    if (open == std::string_view::npos || !row.ends_with(')')) {
+        return std::nullopt;
+    }
+    // Between "(conflict" and ")": the time, as ConflictMark gives it, then the number.
+    std::string_view inside = row.substr(open + kConflictOpen.size());
+    inside.remove_suffix(1);
+    constexpr std::size_t timeSize = 17;
+    if (inside.size() >= timeSize && IsMarkTime(inside.substr(0, timeSize))) {
+        inside.remove_prefix(timeSize);
+    }
+    if (!IsRowNumber(inside)) {
+        return std::nullopt;
+    }
+    return row.substr(0, open);
+}
+
+std::string_view RootText(std::string_view row) {
+    while (const std::optional<std::string_view> of = ConflictRowOf(row)) {
+        row = *of;
+    }
+    return row;
+}
+
+HeldPairs::HeldPairs(const EntryList& list) {
+    const int count = list.GetRowCount();
+    for (int row = 0; row < count; row += RowsOfText(list, row)) {
+        Note(list.RowText(row));
+    }
+}
+
+void HeldPairs::Note(std::string_view text) {
+    const std::string_view root = RootText(text);
+    if (root.size() == text.size()) {
+        return;
+    }
+    std::vector<std::string>& rows = m_rows[std::string(root)];
+    if (std::find(rows.begin(), rows.end(), text) == rows.end()) {
+        rows.emplace_back(text);
+    }
+}
+
+bool HeldPairs::Holds(const EntryList& list, std::string_view text,
+                      const TextVersion& version) const {
+    const auto holds = [&](std::string_view row) {
+        const TextVersion there = VersionOf(list, row);
+        return there.rows > 0 && SamePair(there, version);
+    };
+    const std::string root(RootText(text));
+    if (holds(root)) {
+        return true;
+    }
+    const auto it = m_rows.find(root);
+    return it != m_rows.end() && std::any_of(it->second.begin(), it->second.end(), holds);
 }
 
 }  // namespace lv

@@ -4,8 +4,11 @@
 
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "store/list/entry_list.h"
 #include "store/merge/text_version.h"
@@ -30,5 +33,28 @@ std::string FirstConflictText(const std::string& text, std::string_view mark,
 std::string ConflictPlace(const EntryList& list, const std::string& text, std::string_view mark,
                           const TextVersion& version,
                           const std::function<bool(const std::string&)>& skip = nullptr);
+
+// The text that row keeps a second version of, for a row of any mark and number, "a.com" of
+// "a.com (conflict 2026-12-17 10:15 2)"; none where row is no conflict row.
+std::optional<std::string_view> ConflictRowOf(std::string_view row);
+
+// The text that row stands for: row itself, less every conflict mark at its end.
+std::string_view RootText(std::string_view row);
+
+// A list's conflict rows by the text they stand for, so that a merge adds no pair that a text or
+// any of its conflict rows, of any mark, holds already.
+class HeldPairs {
+public:
+    // Looks once through list's rows.
+    explicit HeldPairs(const EntryList& list);
+    // Whether the text that text stands for, or any conflict row of it, holds version's pair
+    // in list.
+    bool Holds(const EntryList& list, std::string_view text, const TextVersion& version) const;
+    // A text that the merge gave rows in list since.
+    void Note(std::string_view text);
+
+private:
+    std::unordered_map<std::string, std::vector<std::string>> m_rows;
+};
 
 }  // namespace lv
