@@ -101,6 +101,54 @@ TEST_F(ExitMergeTest, EachAnswerToTheMergeBox) {
     }
 }
 
+// Where the rows and the pair changed on different sides, each change stands; a conflict row
+// that the other copy holds under another minute's mark is not added again. The same from a
+// file in row order and from one merged through a list of its own.
+TEST_F(ExitMergeTest, EachSidesChangeStandsAndNoPairIsAddedTwice) {
+    const std::string earlier = "a.com (conflict 2026-12-16 09:00)\r\nau\r\nmine\r\n";
+    const struct {
+        const char* name;
+        std::string base, other;
+        std::string password;  // this window's for a.com
+        std::initializer_list<std::string_view> counts;
+        std::string merged;
+    } cases[] = {
+        {"two rows, the pair changed here, one row deleted there",
+         "a.com\r\nau\r\nold\r\na.com\r\nau\r\nold\r\nb.com\r\nbu\r\nbp\r\n",
+         "a.com\r\nau\r\nold\r\nb.com\r\nbu\r\nbp\r\n",
+         "NEW",
+         {"0", "1", "0", "0", "0"},
+         "a.com\r\nau\r\nNEW\r\nb.com\r\nbu\r\nbp\r\n"},
+        {"this window's version there already, under another mark",
+         kBase,
+         "a.com\r\nau\r\ntheirs\r\n" + earlier + "b.com\r\nbu\r\nbp\r\n",
+         "mine",
+         {"0", "0", "0", "1", "0"},
+         "a.com\r\nau\r\ntheirs\r\n" + earlier + "b.com\r\nbu\r\nbp\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The second order puts the first text last: out of row order.
+        const std::size_t firstB = c.other.find("b.com");
+        const std::string others[] = {c.other, c.other.substr(firstB) + c.other.substr(0, firstB)};
+        for (const std::string& other : others) {
+            SCOPED_TRACE(other);
+            WriteStore(c.base);
+            fake.boxes.clear();
+            fake.answers = {kIdYes};
+            Run([&](FakeHost& w) {
+                Fill(w, "a.com", "au", c.password);
+                w.Click(IDC_EDIT_ENTRY);
+                WriteStore(other);
+                w.Click(kIdCancel);
+                EXPECT_TRUE(w.ended);
+            });
+            EXPECT_EQ(fake.boxes, std::vector<Box>{MergeBox(kMergedChangedFile, c.counts)});
+            EXPECT_EQ(StoreBytes(), c.merged);
+        }
+    }
+}
+
 // Nothing of this window's would be lost: the other copy's file stays, and nothing is asked.
 TEST_F(ExitMergeTest, AWindowWithoutChangesClosesWithoutAQuestionWhenAnotherCopySaved) {
     const struct {

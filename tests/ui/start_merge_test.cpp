@@ -199,6 +199,44 @@ TEST_F(StartMergeTest, ACopyThatTheListHoldsAlreadyGoesAtAnExitThatWritesNothing
     }
 }
 
+// The copy's other password was merged before, at another minute, here or on another machine
+// that saved since: no second row of it, at the start or at the exit's merge.
+TEST_F(StartMergeTest, ACopyMergedBeforeAtAnotherMinuteAddsNoSecondRow) {
+    const std::string earlier = "shared.com (conflict 2026-12-16 09:00)\r\nsu\r\nother\r\n";
+    const std::string merged =
+        "a.com\r\nau\r\nap\r\nb.com\r\nbu\r\nbp\r\nshared.com\r\nsu\r\nsp\r\n" + earlier;
+    const struct {
+        const char* name;
+        std::string list;
+        bool otherSaves;  // another machine's merge of the copy, saved before this exit
+        Rows rows;
+    } cases[] = {
+        {"merged here before",
+         kList + earlier,
+         false,
+         {"a.com", "b.com", "shared.com", "shared.com (conflict 2026-12-16 09:00)"}},
+        {"merged on another machine, saved while this window is open", kList, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteStore(c.list);
+        WriteBytes(Copy(), kCopy);
+        fake.boxes.clear();
+        fake.answers = {kIdYes, kIdYes};
+        Run([&](FakeHost& w) {
+            if (c.otherSaves) {
+                WriteStore(merged);
+            } else {
+                EXPECT_EQ(w.rows, c.rows);
+            }
+            w.Click(kIdCancel);
+            EXPECT_TRUE(w.ended);
+        });
+        EXPECT_EQ(StoreBytes(), merged);
+        EXPECT_FALSE(fs::exists(Copy()));
+    }
+}
+
 // A copy that cannot be read, or not whole, is shown as such and left alone; the others are
 // still offered.
 TEST_F(StartMergeTest, ACopyThatCannotBeReadWholeIsNotOfferedAndStays) {

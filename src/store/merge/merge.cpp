@@ -23,6 +23,7 @@ struct Step {
 // The merge under way: theirs as it becomes, what it did, and the conflicts whose rows wait.
 struct Merge {
     EntryList& theirs;
+    HeldPairs held;  // theirs' conflict rows, as the merge adds to them
     MergeCounts counts;
     std::vector<const Step*> conflicts;
 };
@@ -59,31 +60,57 @@ void TakeMine(const Step& step, Merge& merge) {
     }
     if (step.theirs != step.mine) {
         SetVersion(merge.theirs, *step.text, step.mine);
+        merge.held.Note(*step.text);
     }
 }
 
 // Only the other copy changed it: theirs stands.
 void KeepTheirs(const Step&, Merge&) {}
 
-// Both sides came to one pair and differ in rows alone: each side's rows count.
-void AddRows(const Step& step, Merge& merge) {
-    TextVersion merged = step.theirs;
-    merged.rows = std::max(1, step.theirs.rows + step.mine.rows - step.base->rows);
-    SetVersion(merge.theirs, *step.text, merged);
-    Count(*step.base, step.mine, merge.counts);
+// The rows count of a text that both sides changed: each side's change where the other left
+// the count alone; where both did, the rows each added, unless the pairs conflict and mine's
+// rows live on as its conflict row.
+int MergedRows(const Step& step, bool pairConflict) {
+    const int base = step.base->rows, mine = step.mine.rows, theirs = step.theirs.rows;
+    if (mine == base) {
+        return theirs;
+    }
+    if (theirs == base || mine == theirs) {
+        return mine;
+    }
+    return pairConflict ? theirs : std::max(1, theirs + mine - base);
 }
 
-// Changed on both sides: theirs stands, and mine's row comes after the rest, to meet the
-// merged list.
-void KeepBoth(const Step& step, Merge& merge) {
-    merge.conflicts.push_back(&step);
-    ++merge.counts.conflicts;
+// Whether side's pair differs from what the text held when the file was read.
+bool PairChanged(const TextVersion& side, const TextVersion& base) {
+    return base.rows == 0 || !SamePair(side, base);
+}
+
+// Changed on both sides, held on both: the rows count and the pair merge apart. Where both
+// changed the pair differently, theirs stands and mine's row comes after the rest, to meet
+// the merged list.
+void MergeBoth(const Step& step, Merge& merge) {
+    const bool mineChanged = PairChanged(step.mine, *step.base);
+    const bool theirsChanged = PairChanged(step.theirs, *step.base);
+    const bool conflict = mineChanged && theirsChanged && !SamePair(step.mine, step.theirs);
+    TextVersion merged = mineChanged && !theirsChanged ? step.mine : step.theirs;
+    merged.rows = MergedRows(step, conflict);
+    if (merged != step.theirs) {
+        SetVersion(merge.theirs, *step.text, merged);
+    }
+    if (conflict) {
+        merge.conflicts.push_back(&step);
+        ++merge.counts.conflicts;
+    } else {
+        Count(*step.base, step.mine, merge.counts);
+    }
 }
 
 // Deleted on one side, changed on the other: the changed one stays.
 void KeepEdit(const Step& step, Merge& merge) {
     if (step.mine.rows > 0) {
         SetVersion(merge.theirs, *step.text, step.mine);
+        merge.held.Note(*step.text);
     }
     ++merge.counts.keptEdits;
 }
@@ -102,7 +129,14 @@ Apply MergeOf(const Step& step) {
     if (step.mine.rows == 0 || step.theirs.rows == 0) {
         return KeepEdit;
     }
-    return SamePair(step.mine, step.theirs) ? AddRows : KeepBoth;
+    return MergeBoth;
+}
+
+// Mine gives theirs a conflict row that it lacks, with a pair that theirs holds already under
+// the text it stands for or another of its rows: another merge of the same copy made it.
+bool HeldAlready(const Step& step, const Merge& merge) {
+    return step.theirs.rows == 0 && step.mine.rows > 0 && step.mine != *step.base &&
+           ConflictRowOf(*step.text) && merge.held.Holds(merge.theirs, *step.text, step.mine);
 }
 
 // Each conflict's version of mine as one marked row in theirs, unless theirs holds it there
@@ -112,11 +146,15 @@ void AddConflictRows(Merge& merge, std::string_view mark, ChangeRecord& rebased)
     for (const Step* step : merge.conflicts) {
         TextVersion row = step->mine;
         row.rows = 1;
+        if (merge.held.Holds(merge.theirs, *step->text, row)) {
+            continue;
+        }
         std::string place = ConflictPlace(merge.theirs, *step->text, mark, row,
                                           [&](const std::string& t) { return placed.contains(t); });
         if (!merge.theirs.HoldsRow(place)) {
             rebased.Touch(merge.theirs, place);
             SetVersion(merge.theirs, place, row);
+            merge.held.Note(place);
             placed.insert(std::move(place));
         }
     }
@@ -132,9 +170,11 @@ MergeCounts MergeChanges(const EntryList& mine, ChangeRecord& record, EntryList&
     for (const Step& step : steps) {
         rebased.Touch(theirs, *step.text);
     }
-    Merge merge{theirs, {}, {}};
+    Merge merge{theirs, HeldPairs(theirs), {}, {}};
     for (const Step& step : steps) {
-        MergeOf(step)(step, merge);
+        if (!HeldAlready(step, merge)) {
+            MergeOf(step)(step, merge);
+        }
     }
     AddConflictRows(merge, mark, rebased);
     record = std::move(rebased);

@@ -1,5 +1,6 @@
 #include "store/merge/merge_reader.h"
 
+#include <functional>
 #include <set>
 
 #include "store/merge/conflict_rows.h"
@@ -96,21 +97,36 @@ TextVersion MergeReader::TheirsOf(const std::string& text) const {
     return it != m_differ.end() ? it->second : VersionOf(m_mine, text);
 }
 
-// The merge sees only these texts: where the copies differ, what this window changed, and the
-// conflict rows' texts that it looks at, up to the first that neither side holds.
+// The merge sees only these texts: where the copies differ, what this window changed, the
+// conflict rows' texts that it looks at, up to the first that neither side holds, and every
+// text and conflict row that those stand for, whose pairs it adds no second time.
 std::set<std::string> MergeReader::TextsInPlay(const ChangeRecord& record,
                                                std::string_view mark) const {
     std::set<std::string> texts;
+    std::set<std::string, std::less<>> roots;
     for (const auto& [text, version] : m_differ) {
         texts.insert(text);
     }
     record.ForEach([&](const std::string& text, const TextVersion&) {
         texts.insert(text);
+        roots.emplace(RootText(text));
         FirstConflictText(text, mark, [&](const std::string& row) {
             texts.insert(row);
             return TheirsOf(row).rows == 0 && !record.Touched(row);
         });
     });
+    const auto addIfOfRoot = [&](std::string_view text) {
+        if (roots.contains(RootText(text))) {
+            texts.emplace(text);
+        }
+    };
+    for (int row = 0, count = m_mine.GetRowCount(); row < count; ++row) {
+        addIfOfRoot(m_mine.RowText(row));
+    }
+    for (const auto& [text, version] : m_differ) {
+        addIfOfRoot(text);
+    }
+    texts.insert(roots.begin(), roots.end());
     return texts;
 }
 

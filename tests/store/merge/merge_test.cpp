@@ -15,6 +15,7 @@
 #include "store/file/store.h"
 #include "store/merge/change_record.h"
 #include "store/merge/conflict_rows.h"
+#include "store/merge/merge_copy.h"
 #include "store/merge/merge_counts.h"
 #include "store/merge/merge_reader.h"
 #include "store/merge/text_version.h"
@@ -196,7 +197,7 @@ void ExpectRowOrder(const EntryList& list) {
 }
 
 TEST(MergeTest, RandomChangesOnBothSidesAllSurviveAndConflictsKeepBothVersions) {
-    int conflictsSeen = 0, keptSeen = 0, mergedRowsSeen = 0;
+    int conflictsSeen = 0, keptSeen = 0, mergedRowsSeen = 0, splitSeen = 0;
     for (unsigned seed = 1; seed <= 400; ++seed) {
         SCOPED_TRACE(seed);
         Random random(seed);
@@ -254,11 +255,26 @@ TEST(MergeTest, RandomChangesOnBothSidesAllSurviveAndConflictsKeepBothVersions) 
                                            xt.password}));
                 ++mergedRowsSeen;
             } else if (mt.rows > 0 && xt.rows > 0) {
-                // Both versions: theirs under the text, mine in one marked row.
-                EXPECT_EQ(rt, xt);
-                EXPECT_EQ(In(conflictRows, text), (TextVersion{1, mt.userName, mt.password}));
-                conflictRows.erase(text);
-                ++conflicts;
+                // The rows count and the pair merge apart: each side's change to either stands
+                // where the other left that alone.
+                const bool minePair = bt.rows == 0 || !SamePair(mt, bt);
+                const bool theirPair = bt.rows == 0 || !SamePair(xt, bt);
+                const bool conflict = minePair && theirPair;
+                const bool bothRows =
+                    mt.rows != bt.rows && xt.rows != bt.rows && mt.rows != xt.rows;
+                TextVersion merged = theirPair ? xt : mt;
+                merged.rows = !bothRows  ? (mt.rows == bt.rows ? xt.rows : mt.rows)
+                              : conflict ? xt.rows
+                                         : std::max(1, xt.rows + mt.rows - bt.rows);
+                EXPECT_EQ(rt, merged);
+                if (conflict) {
+                    // Both versions: theirs under the text, mine in one marked row.
+                    EXPECT_EQ(In(conflictRows, text), (TextVersion{1, mt.userName, mt.password}));
+                    conflictRows.erase(text);
+                    ++conflicts;
+                } else {
+                    ++splitSeen;  // rows changed on one side, the pair on the other
+                }
             } else {
                 EXPECT_EQ(rt, mt.rows > 0 ? mt : xt);  // the changed one outlives the delete
                 ++keptSeen;
@@ -285,6 +301,7 @@ TEST(MergeTest, RandomChangesOnBothSidesAllSurviveAndConflictsKeepBothVersions) 
     EXPECT_GT(conflictsSeen, 10);
     EXPECT_GT(keptSeen, 10);
     EXPECT_GT(mergedRowsSeen, 3);
+    EXPECT_GT(splitSeen, 3);
 }
 
 std::map<std::string, TextVersion> Recorded(const ChangeRecord& record) {
@@ -298,15 +315,31 @@ std::map<std::string, TextVersion> Recorded(const ChangeRecord& record) {
 TEST(MergeTest, TheMergeWhileReadingTheFileEqualsTheMergeOfTheTwoLists) {
     Collator::SetDefault(Collator::CaseFoldedBytes());
     test::TempDir dir;
-    for (unsigned seed = 1; seed <= 150; ++seed) {
+    for (unsigned seed = 1; seed <= 300; ++seed) {
         SCOPED_TRACE(seed);
         Random random(seed);
         std::vector<Record> records = RandomRecords(random);
         if (random.Below(2) == 0) {  // a conflict row's text that another pair holds already
             records.push_back({std::string("a.com ") + kMark, "x", "y"});
         }
-        const std::vector<Op> mineOps = RandomOps(random, static_cast<int>(records.size()));
-        const std::vector<Op> theirOps = RandomOps(random, static_cast<int>(records.size()));
+        std::vector<Op> mineOps = RandomOps(random, static_cast<int>(records.size()));
+        std::vector<Op> theirOps = RandomOps(random, static_cast<int>(records.size()));
+        if (seed > 150) {
+            // A text in two rows: one side changes its pair, the other deletes one of them, or,
+            // one seed in three, changes the pair too, to one that an earlier merge kept under
+            // its own mark.
+            records.insert(records.begin(), 2, {"!a.com", "u1", "p1"});
+            const bool again = seed % 3 == 0;
+            if (again) {
+                records.push_back({"!a.com (conflict 2026-12-16 09:00)", "u1", "NEW"});
+            }
+            mineOps.insert(mineOps.begin(), {Op::edit, 0, "!a.com", "u1", "NEW"});
+            theirOps.insert(theirOps.begin(), again ? Op{Op::edit, 0, "!a.com", "u1", "p2"}
+                                                    : Op{Op::remove, 0, "!a.com", {}, {}});
+            if (seed % 2 == 0) {
+                std::swap(mineOps, theirOps);
+            }
+        }
         Side mine, theirs;
         Load(mine.list, records);
         Load(theirs.list, records);
@@ -400,6 +433,7 @@ MergeCounts Counts(int added, int changed, int removed, int conflicts, int keptE
 TEST(MergeTest, EachRuleAsATableOfCases) {
     const std::vector<Record> ab = {{"a.com", "au", "ap"}, {"b.com", "bu", "bp"}};
     const std::string conflictA = std::string("a.com ") + kMark;
+    const std::string conflictEarlier = "a.com (conflict 2026-12-16 23:59 2)";
     const Case cases[] = {
         {"each side adds one",
          ab,
@@ -507,6 +541,61 @@ TEST(MergeTest, EachRuleAsATableOfCases) {
           {conflictA, {1, "au", "mine"}},
           {"b.com", {1, "bu", "bp"}}},
          Counts(0, 0, 0, 1, 0)},
+        {"two rows, the pair changed here, one row deleted there: one row, the new pair",
+         {{"a.com", "au", "old"}, {"a.com", "au", "old"}},
+         {Edit(0, "a.com", "au", "NEW")},
+         {Delete("a.com")},
+         {{"a.com", {1, "au", "NEW"}}},
+         Counts(0, 1, 0, 0, 0)},
+        {"two rows, one deleted here, the pair changed there: one row, the new pair",
+         {{"a.com", "au", "old"}, {"a.com", "au", "old"}},
+         {Delete("a.com")},
+         {Edit(0, "a.com", "au", "NEW")},
+         {{"a.com", {1, "au", "NEW"}}},
+         Counts(0, 1, 0, 0, 0)},
+        {"a row added here, the pair changed there: two rows, the new pair",
+         ab,
+         {Add("a.com", "au", "ap")},
+         {Edit(0, "a.com", "au", "new")},
+         {{"a.com", {2, "au", "new"}}, {"b.com", {1, "bu", "bp"}}},
+         Counts(0, 1, 0, 0, 0)},
+        {"both change the pair differently, a row deleted here: this side's rows, a conflict row",
+         {{"a.com", "au", "old"}, {"a.com", "au", "old"}},
+         {Delete("a.com"), Edit(0, "a.com", "au", "mine")},
+         {Edit(0, "a.com", "au", "theirs")},
+         {{"a.com", {1, "au", "theirs"}}, {conflictA, {1, "au", "mine"}}},
+         Counts(0, 0, 0, 1, 0)},
+        {"a conflict row of another minute with this very pair: nothing more",
+         ab,
+         {Edit(0, "a.com", "au", "mine")},
+         {Edit(0, "a.com", "au", "theirs"), Add(conflictEarlier, "au", "mine")},
+         {{"a.com", {1, "au", "theirs"}},
+          {conflictEarlier, {1, "au", "mine"}},
+          {"b.com", {1, "bu", "bp"}}},
+         Counts(0, 0, 0, 1, 0)},
+        {"this side's merged conflict row, the other's of another minute: one row",
+         ab,
+         {Add(conflictA, "au", "copy")},
+         {Add(conflictEarlier, "au", "copy")},
+         {{"a.com", {1, "au", "ap"}},
+          {conflictEarlier, {1, "au", "copy"}},
+          {"b.com", {1, "bu", "bp"}}},
+         Counts(0, 0, 0, 0, 0)},
+        {"a conflict row whose pair the other side's text holds: nothing more",
+         ab,
+         {Add(conflictA, "au", "new")},
+         {Edit(0, "a.com", "au", "new")},
+         {{"a.com", {1, "au", "new"}}, {"b.com", {1, "bu", "bp"}}},
+         Counts(0, 0, 0, 0, 0)},
+        {"a text that only looks like a conflict row holds no second version",
+         ab,
+         {Edit(0, "a.com", "au", "mine")},
+         {Edit(0, "a.com", "au", "theirs"), Add("a.com (conflict of 2026-12-17)", "au", "mine")},
+         {{"a.com", {1, "au", "theirs"}},
+          {conflictA, {1, "au", "mine"}},
+          {"a.com (conflict of 2026-12-17)", {1, "au", "mine"}},
+          {"b.com", {1, "bu", "bp"}}},
+         Counts(0, 0, 0, 1, 0)},
         {"letter-case twins are two entries",
          ab,
          {Add("A.com", "AU", "AP")},
@@ -533,6 +622,127 @@ TEST(MergeTest, EachRuleAsATableOfCases) {
         EXPECT_EQ(counts.conflicts, c.counts.conflicts);
         EXPECT_EQ(counts.keptEdits, c.counts.keptEdits);
         ExpectRowOrder(theirs.list);
+    }
+}
+
+// A conflict copy merged into the list at one mark, the list then merged with a copy at
+// another: a pair that the text or any of its conflict rows holds is not added again.
+TEST(MergeTest, ACopysPairIsAddedOnceWhateverTheMarkOfItsRow) {
+    constexpr char kLater[] = "(conflict 2026-12-17 10:20)";
+    const std::string conflictA = std::string("a.com ") + kMark;
+    const std::string laterA = std::string("a.com ") + kLater;
+    const std::vector<Record> mine = {{"a.com", "au", "mine"}};
+    const std::vector<Record> copy = {{"a.com", "au", "copy"}};
+    const struct {
+        const char* name;
+        std::vector<Record> list, copy;
+        Versions merged;
+        int added, conflicts;
+    } cases[] = {
+        {"the copy merged once already, at another minute",
+         {{"a.com", "au", "mine"}, {conflictA, "au", "copy"}},
+         copy,
+         {{"a.com", {1, "au", "mine"}}, {conflictA, {1, "au", "copy"}}},
+         0,
+         0},
+        {"the row of that merge numbered, of another day",
+         {{"a.com", "au", "mine"}, {"a.com (conflict 2026-12-16 08:00 3)", "au", "copy"}},
+         copy,
+         {{"a.com", {1, "au", "mine"}}, {"a.com (conflict 2026-12-16 08:00 3)", {1, "au", "copy"}}},
+         0,
+         0},
+        {"another machine's merge of the same copy, at another minute",
+         {{"a.com", "au", "mine"}, {conflictA, "au", "copy"}},
+         {{"a.com", "au", "mine"}, {laterA, "au", "copy"}},
+         {{"a.com", {1, "au", "mine"}}, {conflictA, {1, "au", "copy"}}},
+         0,
+         0},
+        {"a copy's conflict row whose pair the text holds",
+         mine,
+         {{"a.com", "au", "mine"}, {laterA, "au", "mine"}},
+         {{"a.com", {1, "au", "mine"}}},
+         0,
+         0},
+        {"a copy's conflict row of a text that the list lacks",
+         {},
+         {{laterA, "au", "copy"}},
+         {{laterA, {1, "au", "copy"}}},
+         1,
+         0},
+        {"a pair that no row holds: its row, the first of this mark",
+         {{"a.com", "au", "mine"}, {conflictA, "au", "older"}},
+         copy,
+         {{"a.com", {1, "au", "mine"}},
+          {conflictA, {1, "au", "older"}},
+          {laterA, {1, "au", "copy"}}},
+         0,
+         1},
+        {"a text that only looks like a conflict row",
+         {{"a.com", "au", "mine"}, {"a.com (conflict of 2026-12-17)", "au", "copy"}},
+         copy,
+         {{"a.com", {1, "au", "mine"}},
+          {"a.com (conflict of 2026-12-17)", {1, "au", "copy"}},
+          {laterA, {1, "au", "copy"}}},
+         0,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryList list(Collator::CaseFoldedBytes()), copyList(Collator::CaseFoldedBytes());
+        Load(list, c.list);
+        Load(copyList, c.copy);
+        ChangeRecord record;
+        const MergeCounts counts = MergeCopy(copyList, list, record, kLater);
+        EXPECT_EQ(VersionsIn(list), c.merged);
+        EXPECT_EQ(counts.added, c.added);
+        EXPECT_EQ(counts.conflicts, c.conflicts);
+        ExpectRowOrder(list);
+    }
+
+    // One copy merged at two marks, as two starts in different minutes merge it.
+    EntryList list(Collator::CaseFoldedBytes()), copyList(Collator::CaseFoldedBytes());
+    Load(list, mine);
+    Load(copyList, {{"a.com", "au", "copy"}, {"b.com", "bu", "bp"}});
+    ChangeRecord record;
+    MergeCopy(copyList, list, record, kMark);
+    const Versions once = VersionsIn(list);
+    EXPECT_EQ(once.size(), 3u);
+    EXPECT_FALSE(MergeCopy(copyList, list, record, kLater).Any());
+    EXPECT_EQ(VersionsIn(list), once);
+}
+
+// The rows that merges make, of any mark and number, and texts that only look like them.
+TEST(MergeTest, AConflictRowIsToldByItsMarkOfAnyMinuteAndNumber) {
+    const struct {
+        std::string row;
+        std::optional<std::string> of;
+        std::string root;
+    } cases[] = {
+        {"a.com (conflict 2026-12-17 10:15)", "a.com", "a.com"},
+        {"a.com (conflict 2026-12-17 10:15 12)", "a.com", "a.com"},
+        {"a.com (conflict)", "a.com", "a.com"},
+        {"a.com (conflict 2)", "a.com", "a.com"},
+        {"https://b.org/ my bank (conflict 2026-01-02 03:04)", "https://b.org/ my bank",
+         "https://b.org/ my bank"},
+        {"a.com (conflict 2026-12-17 10:15) (conflict 2026-12-18 11:00)",
+         "a.com (conflict 2026-12-17 10:15)", "a.com"},
+        {"a.com", std::nullopt, "a.com"},
+        {"a.com (conflict of interest)", std::nullopt, "a.com (conflict of interest)"},
+        {"a.com (conflict 2026-12-17 10:15", std::nullopt, "a.com (conflict 2026-12-17 10:15"},
+        {"a.com (conflict 2026-12-17 10:1x)", std::nullopt, "a.com (conflict 2026-12-17 10:1x)"},
+        {"a.com (conflict 2026-12-17 10:15 )", std::nullopt, "a.com (conflict 2026-12-17 10:15 )"},
+        {"a.com(conflict 2026-12-17 10:15)", std::nullopt, "a.com(conflict 2026-12-17 10:15)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const std::optional<std::string_view> of = ConflictRowOf(c.row);
+        EXPECT_EQ(of ? std::optional<std::string>(*of) : std::nullopt, c.of);
+        EXPECT_EQ(RootText(c.row), c.root);
+    }
+    // Every row the merges make is one.
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(ConflictRowOf(ConflictText("a.com", kMark, n)), "a.com") << n;
+        EXPECT_EQ(ConflictRowOf(ConflictText("a.com", "(conflict)", n)), "a.com") << n;
     }
 }
 
