@@ -11,9 +11,11 @@
 namespace lv {
 
 // Three-way, without a stored base: applies to theirs what mine changed against record. A
-// text that theirs changed as well keeps theirs under its own text, and mine as a row of the
-// text, a blank and mark. Afterwards record describes mine against theirs, as if theirs had
-// been read at the start.
+// text's rows count and its pair merge apart, each side's change where the other left that
+// alone; where both changed the pair differently, theirs keeps it under its own text and mine
+// goes into a row of the text, a blank and mark, unless the text or one of its conflict rows
+// holds it already. Afterwards record describes mine against theirs, as if theirs had been
+// read at the start.
 MergeCounts MergeChanges(const EntryList& mine, ChangeRecord& record, EntryList& theirs,
                          std::string_view mark);
 

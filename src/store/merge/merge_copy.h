@@ -11,7 +11,8 @@ namespace lv {
 
 // Two-way, for a conflict copy: adds to list every entry of copy that list lacks, and where
 // both hold a text with different pairs keeps list's and adds copy's as a marked row, numbered
-// as the exit's merge numbers its rows. Each text it changes is touched in record first.
+// as the exit's merge numbers its rows. A pair that the text or any of its conflict rows, of
+// any mark, holds is not added again. Each text it changes is touched in record first.
 MergeCounts MergeCopy(const EntryList& copy, EntryList& list, ChangeRecord& record,
                       std::string_view mark);
 
