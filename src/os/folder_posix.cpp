@@ -91,7 +91,11 @@ File OpenListedFile(const std::string& folder, const ListedFile& listed, std::er
         ec = std::make_error_code(kNotAsListed);
         return {};
     }
-    return native::HoldOpened(fd, ec);
+    File file = native::HoldOpened(fd, ec);
+    if (ec == kNotARegularFile) {
+        ec = std::make_error_code(kNotAsListed);  // the listing found a regular file there
+    }
+    return file;
 }
 
 Access AccessBeside(const File& file, const std::string& listPath) {

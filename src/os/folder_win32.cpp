@@ -59,6 +59,9 @@ HANDLE OpenEntry(const std::string& path, DWORD access, DWORD share,
 
 std::error_code OpenError() {
     const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    }
     return error == ERROR_SHARING_VIOLATION
                ? std::make_error_code(std::errc::device_or_resource_busy)
            : error == ERROR_ACCESS_DENIED ? std::make_error_code(std::errc::permission_denied)
