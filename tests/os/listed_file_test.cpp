@@ -135,7 +135,9 @@ TEST_F(ListedFileTest, OnlyTheFileAsReadIsRemoved) {
         EXPECT_FALSE(ec) << ec.message();
         EXPECT_EQ(fs::exists(fs::symlink_status(file)), there && !c.removed);
     }
+#ifndef _WIN32
     EXPECT_EQ(test::ReadBytes(elsewhere / "moved.txt"), kBytes);  // the link's file stays
+#endif
 }
 
 #ifndef _WIN32
