@@ -29,6 +29,11 @@ FileStat Stat(std::intptr_t handle);
 std::string ResolveStore(const std::string& name, std::error_code& ec);
 
 File OpenExisting(const std::string& path, bool forUpdate, std::error_code& ec);
+#ifndef _WIN32
+// A descriptor that was opened without waiting (O_NONBLOCK), held as OpenExisting holds the
+// file: anything but a regular file refused, then waiting again, then locked.
+File HoldOpened(int fd, std::error_code& ec);
+#endif
 File CreateNew(const std::string& path, std::error_code& ec);
 bool MayWrite(const std::string& path);
 

@@ -198,6 +198,12 @@ File OpenStore(const std::string& path, int flags, std::error_code& ec) {
         ec = LastError();
         return {};
     }
+    return native::HoldOpened(fd, ec);
+}
+
+}  // namespace
+
+File native::HoldOpened(int fd, std::error_code& ec) {
     File file(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -216,8 +222,6 @@ File OpenStore(const std::string& path, int flags, std::error_code& ec) {
     LockExclusive(fd, ec);
     return ec ? File() : std::move(file);
 }
-
-}  // namespace
 
 File native::OpenExisting(const std::string& path, bool forUpdate, std::error_code& ec) {
     return OpenStore(path, forUpdate ? O_RDWR : O_RDONLY, ec);

@@ -147,9 +147,10 @@ private:
     // The start's merge (start_merge.cpp): offers each conflict copy beside the list for a
     // merge into it.
     void MergeConflictCopies();
-    void OfferConflictCopy(const std::string& path);
+    void OfferConflictCopy(const ConflictCopy& found);
     // Removes the copies merged into the list: only once the list that holds their entries is
-    // on the disk, since each is a plain-text copy of the passwords.
+    // on the disk, since each is a plain-text copy of the passwords. Names each that cannot
+    // be removed, unless the session is ending.
     void RemoveMergedCopies();
 
     IconHandle m_hIcon;

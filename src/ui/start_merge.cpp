@@ -14,19 +14,42 @@
 
 namespace lv {
 
+namespace {
+
+// The text that names a copy refused for why.
+const char* RefusalText(CopyRefusal why) {
+    switch (why) {
+        case CopyRefusal::otherOwner:
+            return kCopyOfOtherUser;
+        case CopyRefusal::moreOpen:
+            return kCopyMoreOpen;
+        case CopyRefusal::notAsListed:
+        case CopyRefusal::none:
+            break;
+    }
+    return kCopyReplaced;
+}
+
+}  // namespace
+
 void CLockvaneDlg::MergeConflictCopies() {
-    for (const std::string& path : FindConflictCopies()) {
-        OfferConflictCopy(path);
+    for (const ConflictCopy& found : FindConflictCopies()) {
+        OfferConflictCopy(found);
     }
 }
 
-void CLockvaneDlg::OfferConflictCopy(const std::string& path) {
+void CLockvaneDlg::OfferConflictCopy(const ConflictCopy& found) {
+    const std::string& path = found.path;
     EntryList copy;
     CopyRead read;
     try {
-        read = ReadConflictCopy(path, copy);
+        read = ReadConflictCopy(found, copy);
     } catch (const FileError& e) {
         AfxMessageBox(e.what(), mb::kIconStop);  // this copy stays; the others are offered
+        return;
+    }
+    if (read.refused != CopyRefusal::none) {
+        MessageBox(AfxFormatString1(RefusalText(read.refused), path), kAttention);
         return;
     }
     if (!read.whole) {
@@ -43,7 +66,11 @@ void CLockvaneDlg::OfferConflictCopy(const std::string& path) {
 
 void CLockvaneDlg::RemoveMergedCopies() {
     for (const MergedCopy& copy : m_mergedCopies) {
-        RemoveCopyIfAsRead(copy.path, copy.read);
+        const std::error_code failed = RemoveCopyIfAsRead(copy.path, copy.read);
+        // At a session's end nobody is there to answer; the next start offers the copy again.
+        if (failed && !m_sessionEnded) {
+            MessageBox(AfxFormatString2(kCopyNotRemoved, copy.path, failed.message()), kAttention);
+        }
     }
     m_mergedCopies.clear();
 }

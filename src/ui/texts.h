@@ -139,6 +139,21 @@ inline constexpr char kCopyNotMerged[] =
     "all of it: it is saved as Unicode (UTF-16), or holds a NUL character, records after an "
     "empty line or an end-of-file mark, or two accounts for one address. It is not merged and "
     "stays as it is.";
+// A file named as a conflict copy that anyone who may write the folder could have put there.
+inline constexpr char kCopyOfOtherUser[] =
+    "%1 is named as a conflict copy of the list, but it belongs to another user than the list "
+    "does, so it may not come from a sync service at all. It is not read, and stays as it is.";
+inline constexpr char kCopyMoreOpen[] =
+    "%1 is named as a conflict copy of the list, but users who may not read or change the list "
+    "may read or change this file, so it may not come from a sync service at all. It is not "
+    "read, and stays as it is.";
+inline constexpr char kCopyReplaced[] =
+    "%1 was replaced, by a link or by another file, after this program found it beside the "
+    "list. It is not read, and stays as it is.";
+// A merged copy that the saved list holds, which stays on the disk all the same.
+inline constexpr char kCopyNotRemoved[] =
+    "%1 is merged into the saved list, but it cannot be removed (%2). It still holds its "
+    "passwords as plain text: remove it yourself; until then every start offers it again.";
 inline constexpr char kAskKeepsChanging[] =
     "%1 keeps changing while the list is being saved, perhaps because another program is writing "
     "to it, so the changes made to the list cannot be saved now.\n\nYes: close without saving; "

@@ -10,6 +10,13 @@
 #include "os/seam.h"
 #include "window_fixture.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+
+#include "support/in_child.h"
+#include "support/mounts.h"
+#endif
+
 namespace lv::test {
 namespace {
 namespace fs = std::filesystem;
@@ -273,6 +280,137 @@ TEST_F(StartMergeTest, ACopyThatCannotBeReadWholeIsNotOfferedAndStays) {
     EXPECT_EQ(ReadBytes(Copy()), kCopy);
     EXPECT_EQ(fake.answers.size(), 1u);  // nothing was asked
 }
+
+#ifndef _WIN32
+// Another user's private file, outside the list's folder, that a planted link may name.
+constexpr char kSecret[] = "secret.com\r\nsu\r\nsecretpw\r\n";
+
+// A copy whose name is swapped for something else while the copy before it is asked about: what
+// then holds the name is not read, the user is told, and it stays as it is.
+TEST_F(StartMergeTest, ACopyReplacedAfterTheListingIsNotRead) {
+    const fs::path secret = dir.File("private") / "keys.txt";
+    fs::create_directory(secret.parent_path());
+    WriteBytes(secret, kSecret);
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    const struct {
+        const char* name;
+        std::function<void()> swap;
+    } cases[] = {
+        {"a link to another private file",
+         [&] {
+             fs::remove(Copy());
+             fs::create_symlink(secret, Copy());
+         }},
+        {"another file renamed over it",
+         [&] {
+             WriteBytes(dir.File("planted"), kSecret);
+             fs::rename(dir.File("planted"), Copy());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteStore(kList);
+        fs::remove(Copy());
+        WriteBytes(Copy(), kCopy);
+        WriteBytes(Copy(kDropboxCopy), "c.com\r\ncu\r\ncp\r\n");
+        fake.boxes.clear();
+        fake.answers = {kIdYes};
+        fake.whileBoxUp = c.swap;
+        Run([&](FakeHost& w) {
+            EXPECT_EQ(fake.boxes,
+                      (std::vector<Box>{Question(kDropboxCopy),
+                                        Attention(AfxFormatString1(kCopyReplaced, Shown()))}));
+            EXPECT_EQ(w.rows, (Rows{"a.com", "c.com", "shared.com"}));
+            w.Click(kIdCancel);
+        });
+        EXPECT_EQ(StoreBytes(),
+                  "a.com\r\nau\r\nap\r\nc.com\r\ncu\r\ncp\r\nshared.com\r\nsu\r\nsp\r\n");
+        EXPECT_EQ(ReadBytes(Copy()), kSecret);  // what holds the name is left alone
+        EXPECT_EQ(ReadBytes(secret), kSecret);
+        EXPECT_FALSE(fs::exists(Copy(kDropboxCopy)));
+    }
+}
+
+// A file under a copy's name that someone else may have put there is not read.
+TEST_F(StartMergeTest, ACopyOfAnotherUserOrMoreOpenThanTheListIsNotRead) {
+    const auto plantAsNobody = [&] {
+        fs::remove(Copy());
+        fs::permissions(dir.path(), fs::perms::all);
+        std::string why;
+        const int planted = InChild(
+            true, [&] { return (WriteBytes(Copy(), kCopy), fs::exists(Copy())) ? 0 : 1; }, why);
+        ASSERT_EQ(planted, 0) << why;
+        struct stat st {};
+        ASSERT_EQ(::stat(Copy().c_str(), &st), 0);
+        ASSERT_EQ(st.st_uid, kNobody);
+    };
+    const struct {
+        const char* name;
+        mode_t list, copy;  // the modes of the list and, unless planted, of the copy
+        bool planted;
+        const char* text;  // the box, or null for the question
+    } cases[] = {
+        {"planted by another user", 0600, 0, true, kCopyOfOtherUser},
+        {"readable by others, where the list is not", 0600, 0604, false, kCopyMoreOpen},
+        {"writable by the group, which may only read the list", 0640, 0660, false, kCopyMoreOpen},
+        {"as open as the list: asked about", 0640, 0640, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteStore(kList);
+        ASSERT_EQ(::chmod(dir.File(kStoreFileName).c_str(), c.list), 0);
+        if (c.planted) {
+            plantAsNobody();
+        } else {
+            WriteBytes(Copy(), kCopy);
+            ASSERT_EQ(::chmod(Copy().c_str(), c.copy), 0);
+        }
+        fake.boxes.clear();
+        fake.answers = {kIdNo};
+        Run([&](FakeHost& w) {
+            EXPECT_EQ(
+                fake.boxes,
+                std::vector<Box>{c.text != nullptr ? Attention(AfxFormatString1(c.text, Shown()))
+                                                   : Question()});
+            EXPECT_EQ(w.rows, (Rows{"a.com", "shared.com"}));
+            w.Click(kIdCancel);
+        });
+        EXPECT_EQ(fake.answers.empty(), c.text == nullptr);  // a refused copy asks nothing
+        EXPECT_EQ(ReadBytes(Copy()), kCopy);
+        fs::remove(Copy());
+    }
+}
+
+// A merged copy that stays although the saved list holds it is named, with why, where the exit
+// removes it; a session's end shows no box, and the next start offers it again.
+TEST_F(StartMergeTest, AMergedCopyThatCannotBeRemovedIsNamedWithWhy) {
+    for (bool endSession : {false, true}) {
+        SCOPED_TRACE(endSession ? "session end" : "exit");
+        WriteStore(kList);
+        WriteBytes(Copy(), kCopy);
+        Mounts mounts;
+        std::string why;
+        // Mounted on its own name, read-only: no one can take that name away.
+        if (!mounts.Bind(Copy(), Copy(), true, why)) {
+            GTEST_SKIP() << why;
+        }
+        fake.boxes.clear();
+        fake.answers = {kIdYes};
+        Run([&](FakeHost& w) {
+            endSession ? static_cast<void>(w.EndSession()) : static_cast<void>(w.Click(kIdCancel));
+            EXPECT_TRUE(w.ended);
+        });
+        const std::string busy = std::make_error_code(std::errc::device_or_resource_busy).message();
+        std::vector<Box> boxes{Question()};
+        if (!endSession) {
+            boxes.push_back(Attention(AfxFormatString2(kCopyNotRemoved, Shown(), busy)));
+        }
+        EXPECT_EQ(fake.boxes, boxes);
+        EXPECT_EQ(StoreBytes().rfind("a.com\r\nau\r\nap\r\nb.com\r\n", 0), 0u);
+        EXPECT_EQ(ReadBytes(Copy()), kCopy);
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace lv::test

@@ -195,7 +195,7 @@ bool IsConflictCopyName(std::string_view name, std::string_view listName, bool i
            IsNextcloudCopy(name, listName, ignoreCase) || IsDropboxCopy(name, listName, ignoreCase);
 }
 
-std::vector<std::string> FindConflictCopies() {
+std::vector<ConflictCopy> FindConflictCopies() {
     std::error_code ec;
     const std::string list = os::ResolveStore(kStoreFileName, ec);
     if (ec) {
@@ -203,41 +203,67 @@ std::vector<std::string> FindConflictCopies() {
     }
     const std::string folder = os::FolderPrefixOf(list);
     const std::string listName = list.substr(folder.size());
-    std::vector<std::string> names = os::OrdinaryFilesIn(folder, ec);
+    std::vector<os::ListedFile> files = os::ListOrdinaryFiles(folder, ec);
     if (ec) {
         return {};
     }
-    std::erase_if(names, [&](const std::string& name) {
-        return !IsConflictCopyName(name, listName, os::kNamesIgnoreCase);
+    std::erase_if(files, [&](const os::ListedFile& file) {
+        return !IsConflictCopyName(file.name, listName, os::kNamesIgnoreCase);
     });
-    std::sort(names.begin(), names.end());
-    for (std::string& name : names) {
-        name = folder.empty() ? os::FullPath(name) : folder + name;
+    std::sort(files.begin(), files.end(),
+              [](const os::ListedFile& a, const os::ListedFile& b) { return a.name < b.name; });
+    std::vector<ConflictCopy> copies;
+    for (const os::ListedFile& file : files) {
+        const std::string path = folder.empty() ? os::FullPath(file.name) : folder + file.name;
+        copies.push_back({path, folder.empty() ? os::FullPath(listName) : list, file.stat});
     }
-    return names;
+    return copies;
 }
 
-CopyRead ReadConflictCopy(const std::string& path, EntryList& entries) {
-    std::error_code ec;
-    os::File stream = os::OpenForReading(path, ec);
-    if (ec) {
-        ThrowFileError(FileError::CauseOf(ec), path, ec);
+namespace {
+
+CopyRefusal RefusalOf(os::Access access) {
+    switch (access) {
+        case os::Access::otherOwner:
+            return CopyRefusal::otherOwner;
+        case os::Access::moreOpen:
+            return CopyRefusal::moreOpen;
+        case os::Access::asList:
+            break;
     }
+    return CopyRefusal::none;
+}
+
+}  // namespace
+
+CopyRead ReadConflictCopy(const ConflictCopy& copy, EntryList& entries) {
+    std::error_code ec;
+    const os::ListedFile listed{os::NameOf(copy.path), copy.listed};
+    os::File stream = os::OpenListedFile(os::FolderPrefixOf(copy.path), listed, ec);
     CopyRead read;
+    if (ec == os::kNotAsListed) {
+        read.refused = CopyRefusal::notAsListed;
+        return read;
+    }
+    if (ec) {
+        ThrowFileError(FileError::CauseOf(ec), copy.path, ec);
+    }
+    read.refused = RefusalOf(os::AccessBeside(stream, copy.list));
+    if (read.refused != CopyRefusal::none) {
+        return read;
+    }
     read.stat = stream.Stat();
     ListSink sink(entries);
-    const RecordsRead records = ReadRecords(stream, path, sink);
+    const RecordsRead records = ReadRecords(stream, copy.path, sink);
     read.whole = !records.utf16 && !records.unread && !records.cutText &&
                  records.addressWithTwoAccounts.empty();
     return read;
 }
 
-void RemoveCopyIfAsRead(const std::string& path, const CopyRead& read) {
-    const os::FileStat now = os::StatPath(path);
-    if (now.exists && now.size == read.stat.size && now.mtime == read.stat.mtime &&
-        now.device == read.stat.device && now.inode == read.stat.inode) {
-        os::RemoveFile(path);
-    }
+std::error_code RemoveCopyIfAsRead(const std::string& path, const CopyRead& read) {
+    std::error_code ec;
+    os::RemoveIfAsRead(os::FolderPrefixOf(path), os::NameOf(path), read.stat, ec);
+    return ec;
 }
 
 }  // namespace lv

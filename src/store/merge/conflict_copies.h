@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "store/list/entry_list.h"
@@ -19,27 +20,44 @@ namespace lv {
 // ignoreCase: the stem and the extension compare as the file system compares names.
 bool IsConflictCopyName(std::string_view name, std::string_view listName, bool ignoreCase);
 
-// The full paths of the ordinary files beside the store file (beside the file that its links
-// name) that IsConflictCopyName takes for its copies, in the order of their names. None where
-// the list's place cannot be resolved or its folder may not be listed: the list itself may
-// still be read there, and a folder this user cannot list shows no copy to merge.
-std::vector<std::string> FindConflictCopies();
+// A copy as the listing of its folder found it.
+struct ConflictCopy {
+    std::string path;     // its full path
+    std::string list;     // the store file's, whose owner and access the copy must keep to
+    os::FileStat listed;  // which file the listing found under its name
+};
+
+// The ordinary files beside the store file (beside the file that its links name) that
+// IsConflictCopyName takes for its copies, in the order of their names. None where the list's
+// place cannot be resolved or its folder may not be listed: the list itself may still be read
+// there, and a folder this user cannot list shows no copy to merge.
+std::vector<ConflictCopy> FindConflictCopies();
+
+// Why a copy was not read: anything there may have been put by another than the list's owner.
+enum class CopyRefusal {
+    none,
+    notAsListed,  // a link, or another file, took the listed one's place
+    otherOwner,   // another user's than the list's owner's
+    moreOpen,     // open to users that the list is closed to
+};
 
 // What a read of a copy found.
 struct CopyRead {
+    CopyRefusal refused = CopyRefusal::none;  // and then nothing was read
     os::FileStat stat;   // the copy as it was read: a remove leaves a copy changed since
     bool whole = false;  // every record it holds is in the list, as it holds it
 };
 
-// Fills an empty list from the copy at path, as the load reads the store file; never creates or
-// changes the file. Where the read could not take the copy whole (a file saved as UTF-16, a
-// NUL in a line, records after the end of the list, two accounts under one address), whole is
-// false and the list holds what could be read. Raises a FileError for path, or std::bad_alloc, and
-// then the list is empty.
-CopyRead ReadConflictCopy(const std::string& path, EntryList& entries);
+// Fills an empty list from the copy, opened by its name in its folder and never through a link,
+// as the load reads the store file; never creates or changes the file. Where the read could not
+// take the copy whole (a file saved as UTF-16, a NUL in a line, records after the end of the
+// list, two accounts under one address), whole is false and the list holds what could be read.
+// Raises a FileError for its path, or std::bad_alloc, and then the list is empty.
+CopyRead ReadConflictCopy(const ConflictCopy& copy, EntryList& entries);
 
-// Removes the copy at path, merged after read, where it is still as read found it: a copy
-// changed since may hold what the list lacks.
-void RemoveCopyIfAsRead(const std::string& path, const CopyRead& read);
+// Removes the copy at path, merged after read, where its name still holds the file read, as
+// read found it: a copy changed since may hold what the list lacks. Returns why the removal
+// failed, if it did.
+std::error_code RemoveCopyIfAsRead(const std::string& path, const CopyRead& read);
 
 }  // namespace lv

@@ -153,6 +153,24 @@ protected:
         return path.parent_path() == fs::current_path() ? os::FullPath(path.filename().string())
                                                         : path.string();
     }
+    // The paths of the copies that the listing finds.
+    static std::vector<std::string> FoundPaths() {
+        std::vector<std::string> paths;
+        for (const ConflictCopy& copy : FindConflictCopies()) {
+            paths.push_back(copy.path);
+        }
+        return paths;
+    }
+    // The copy at path as the listing found it.
+    static ConflictCopy Found(const fs::path& path) {
+        for (const ConflictCopy& copy : FindConflictCopies()) {
+            if (copy.path == Path(path)) {
+                return copy;
+            }
+        }
+        ADD_FAILURE() << path << " is not listed";
+        return {Path(path), {}, {}};
+    }
     test::TempDir dir;
 };
 
@@ -180,17 +198,17 @@ TEST_F(ConflictCopiesTest, TheCopiesBesideTheListAreFoundInTheOrderOfTheirNames)
     fs::create_directory(dir.File("sub"));
     Write(dir.File("sub") / "sitelist.sync-conflict-20261217-083506-AAAAAAA.txt");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(FindConflictCopies(), expected);
+    EXPECT_EQ(FoundPaths(), expected);
 }
 
 TEST_F(ConflictCopiesTest, NoListNoFolderToListNoCopies) {
-    EXPECT_TRUE(FindConflictCopies().empty());  // neither the list nor any copy there
+    EXPECT_TRUE(FoundPaths().empty());  // neither the list nor any copy there
     Write(dir.File("sitelist.sync-conflict-20261217-083502-HD2C4H3.txt"));
-    EXPECT_EQ(FindConflictCopies(), std::vector<std::string>{Path(dir.File(
-                                        "sitelist.sync-conflict-20261217-083502-HD2C4H3.txt"))});
+    EXPECT_EQ(FoundPaths(), std::vector<std::string>{Path(
+                                dir.File("sitelist.sync-conflict-20261217-083502-HD2C4H3.txt"))});
     os::seam::Reset();
     os::seam::FailAt(os::seam::Call::list, 1, std::make_error_code(std::errc::permission_denied));
-    EXPECT_TRUE(FindConflictCopies().empty());
+    EXPECT_TRUE(FoundPaths().empty());
     os::seam::Reset();
 }
 
@@ -207,7 +225,7 @@ TEST_F(ConflictCopiesTest, TheCopiesOfALinkedListLieBesideTheFileItNames) {
     Write(elsewhere / (std::string("sitelist") + stamp));  // the link's name is not the file's
     Write(dir.File(std::string("sitelist") + stamp));
     Write(dir.File(std::string("passwords") + stamp));
-    EXPECT_EQ(FindConflictCopies(),
+    EXPECT_EQ(FoundPaths(),
               std::vector<std::string>{Path(elsewhere / (std::string("passwords") + stamp))});
 }
 #endif
@@ -219,7 +237,7 @@ TEST_F(ConflictCopiesTest, ACopyIsReadAsTheListIsAndLeftAsItWas) {
     fs::last_write_time(copy, fs::file_time_type::clock::now() - std::chrono::hours(1));
     const auto time = fs::last_write_time(copy);
     EntryList entries;
-    const CopyRead read = ReadConflictCopy(Path(copy), entries);
+    const CopyRead read = ReadConflictCopy(Found(copy), entries);
     EXPECT_TRUE(read.whole);
     EXPECT_EQ(read.stat.size, bytes.size());
     ASSERT_EQ(entries.GetRowCount(), 3);
@@ -249,7 +267,7 @@ TEST_F(ConflictCopiesTest, ACopyThatTheReadCannotTakeWholeSaysSo) {
         SCOPED_TRACE(c.name);
         Write(copy, c.bytes);
         EntryList entries;
-        EXPECT_FALSE(ReadConflictCopy(Path(copy), entries).whole);
+        EXPECT_FALSE(ReadConflictCopy(Found(copy), entries).whole);
         EXPECT_EQ(test::ReadBytes(copy), c.bytes);
     }
 }
@@ -258,7 +276,7 @@ TEST_F(ConflictCopiesTest, ACopyThatCannotBeOpenedFailsWithItsPathAndNothingIsMa
     const std::string copy = Path(dir.File("sitelist (Jane's conflicted copy 2026-12-17).txt"));
     EntryList entries;
     try {
-        ReadConflictCopy(copy, entries);
+        ReadConflictCopy({copy, {}, {}}, entries);
         ADD_FAILURE() << "no failure";
     } catch (const FileError& e) {
         EXPECT_EQ(e.path(), copy);
