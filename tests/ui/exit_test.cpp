@@ -418,6 +418,42 @@ INSTANTIATE_TEST_SUITE_P(Answers, AskTest,
                                            AskCase{"Cancel", kIdCancel, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32  // Windows lets no other program replace the file while the save holds it
+// Another copy saves the list, without the earlier account, after the questions: the save is
+// held back, and the merge of this window's changes into that copy's list keeps the earlier
+// account's row.
+TEST_F(ExitTest, AnEarlierAccountsRowOutlivesTheMergeWithAnotherCopysSave) {
+    WriteStore("a.com\r\nu1\r\np1\r\na.com\r\nu2\r\np2\r\n");
+    fake.answers = {kIdYes, kIdYes, kIdYes};  // the two accounts, the merge, anything after
+    std::string before;
+    Run([&](FakeHost& w) {
+        AddB(w);
+        os::seam::Reset();
+        os::seam::BeforeCall(os::seam::Call::create, 1, [&] {
+            WriteBytes(dir.File("other.txt"), "a.com\r\nu2\r\np2\r\nc.com\r\ncu\r\ncp\r\n");
+            std::filesystem::rename(dir.File("other.txt"), dir.File(kStoreFileName));
+        });
+        before = ConflictMark(std::time(nullptr));
+        w.Click(kIdCancel);
+        os::seam::Reset();
+        EXPECT_TRUE(w.ended);
+        ASSERT_EQ(fake.boxes.size(), 2u);
+        EXPECT_EQ(fake.boxes[0].text,
+                  FillPercents(kAskTwoAccounts, {StoreFile::Path(), "a.com"}) + kSaveAnywayAnswers);
+        EXPECT_EQ(fake.boxes[1].text.rfind(FillPercent1(kMergedChangedFile, StoreFile::Path()), 0),
+                  0u);
+    });
+    const auto merged = [](const std::string& mark) {
+        return Records("a.com\r\nu2\r\np2\r\na.com " + mark +
+                       "\r\nu1\r\np1\r\nb.com\r\nbu\r\nbp\r\nc.com\r\ncu\r\ncp\r\n");
+    };
+    const std::string after = ConflictMark(std::time(nullptr));
+    const std::string bytes = StoreBytes();
+    EXPECT_EQ(Records(bytes), Records(bytes) == merged(after) ? merged(after) : merged(before))
+        << bytes;
+}
+#endif
+
 // Questions one after another: each Yes leads to the next, and any other answer decides.
 TEST_F(ExitTest, EveryQuestionIsAskedInTurnUntilOneIsNotAnsweredYes) {
     const std::string file = std::string("a.com\r\nau\r\nap\0cut\r\n\r\nhidden\r\nu\r\np\r\n", 35);
