@@ -2,13 +2,37 @@
 
 #include "ui/lockvane_dlg.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
+#include "common/fill.h"
 #include "platform/app.h"
 #include "resource.h"
 #include "ui/texts.h"
 
 namespace lv {
+namespace {
+
+// The addresses that the question names; past them it says only how many there are.
+constexpr std::size_t kAddressesNamed = 3;
+
+// The question for these addresses: the one, or how many and the first few.
+std::string AskTwoAccounts(const std::string& path, const std::vector<std::string>& addresses) {
+    if (addresses.size() == 1) {
+        return AfxFormatString2(kAskTwoAccounts, path, addresses.front());
+    }
+    std::string names;
+    for (std::size_t i = 0; i < std::min(kAddressesNamed, addresses.size()); ++i) {
+        names.append(i == 0 ? "\"" : ", \"").append(addresses[i]).append("\"");
+    }
+    if (addresses.size() > kAddressesNamed) {
+        names.append(", ...");
+    }
+    return FillPercents(kAskTwoAccountsMany, {path, std::to_string(addresses.size()), names});
+}
+
+}  // namespace
 
 std::vector<CLockvaneDlg::Question> CLockvaneDlg::QuestionsBeforeSaving(bool again) const {
     const std::string path = StoreFile::Path();
@@ -23,8 +47,8 @@ std::vector<CLockvaneDlg::Question> CLockvaneDlg::QuestionsBeforeSaving(bool aga
         if (m_file.HasCutText()) {
             add(AfxFormatString1(kAskCutText, path), false);
         }
-        if (const std::string& address = m_file.AddressWithTwoAccounts(); !address.empty()) {
-            add(AfxFormatString2(kAskTwoAccounts, path, address), false);
+        if (const auto addresses = m_file.AddressesWithTwoAccounts(); !addresses.empty()) {
+            add(AskTwoAccounts(path, addresses), false);
         }
         if (m_file.HasOtherNames()) {
             const char* text = m_file.SavesInPlace() ? kAskPartNamesInPlace : kAskPartNames;

@@ -2,17 +2,52 @@
 
 #include "ui/lockvane_dlg.h"
 
+#include <ctime>
+#include <string>
+
 #include "platform/app.h"
 #include "resource.h"
 #include "store/file/file_error.h"
+#include "store/merge/conflict_rows.h"
+#include "store/merge/text_version.h"
 #include "ui/texts.h"
 
 namespace lv {
+namespace {
+
+// An account that a later record of its address outdid takes a row of its own: the address, a
+// blank and a conflict mark, so that Open URL still opens the address. Its record's row, where
+// the address still has more than one, is the one it takes.
+void GiveRowOfItsOwn(const EarlierAccount& account, std::string_view mark, EntryList& list,
+                     ChangeRecord& changes) {
+    const TextVersion version{1, account.userName, account.password};
+    const std::string place = ConflictPlace(list, account.text, mark, version);
+    changes.Touch(list, account.text);  // so that a merge with another copy's save keeps it
+    changes.Touch(list, place);
+    if (const int row = list.FindRow(account.text); row != kNoRow && RowsOfText(list, row) > 1) {
+        list.DeleteRow(row);
+    }
+    if (!list.HoldsRow(place)) {  // else a row there holds this very pair already
+        SetVersion(list, place, version);
+    }
+}
+
+// Every account that the load found under an address with another goes into the list.
+void KeepEarlierAccounts(StoreFile& file, EntryList& list, ChangeRecord& changes) {
+    const std::string mark = ConflictMark(std::time(nullptr));
+    for (const EarlierAccount& account : file.EarlierAccounts()) {
+        GiveRowOfItsOwn(account, mark, list, changes);
+    }
+    file.EarlierAccountsKept();
+}
+
+}  // namespace
 
 CLockvaneDlg::SaveOutcome CLockvaneDlg::Save() {
     const bool failedBefore = m_saveFailed;
     m_saveFailed = true;  // until the save gets through
     try {
+        KeepEarlierAccounts(m_file, m_entries, m_changes);
         SaveStore(m_entries, m_file);
     } catch (const FileError& e) {
         if (!failedBefore) {

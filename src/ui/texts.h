@@ -104,10 +104,15 @@ inline constexpr char kAskPartNamesInPlace[] =
     "%1 has more than one name (a hard link). No new file can take its place here, so saving "
     "writes the new list to the file itself: all of its names get the new list, and none keeps "
     "the old one.";
+// Addresses with more than one account: one, or how many and the first few (%3).
 inline constexpr char kAskTwoAccounts[] =
-    "%1 holds more than one account for the address \"%2\", but the list keeps one user name "
-    "and password for each address and shows the later account's. Saving now removes the "
-    "earlier account's user name and password from the file.";
+    "%1 holds more than one account for the address \"%2\", but the list shows only the later "
+    "one. Saving now keeps the earlier account too, in a row of its own: the address followed "
+    "by a blank and a conflict mark, which Open URL leaves out.";
+inline constexpr char kAskTwoAccountsMany[] =
+    "%1 holds more than one account for each of %2 addresses (%3), but the list shows only the "
+    "later account of each. Saving now keeps the earlier accounts too, each in a row of its "
+    "own: its address followed by a blank and a conflict mark, which Open URL leaves out.";
 inline constexpr char kAskReadOnlyVolume[] =
     "%1 is on a read-only disk or share, so the changes made to the list cannot be saved "
     "there.\n\nYes: close without saving; the changes are lost and the file stays as it is.\nNo: "

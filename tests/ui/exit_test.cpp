@@ -1,11 +1,15 @@
 // Closing the window: the save, and what protects the file from it.
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <optional>
 
+#include "common/fill.h"
 #include "store/file/file_error.h"
+#include "store/merge/conflict_rows.h"
 #include "os/file.h"
 #include "os/seam.h"
 #include "window_fixture.h"
@@ -236,23 +240,101 @@ TEST_P(AskTest, TextThatTheSaveWouldLoseIsDroppedOnlyWhenTheUserSaysYes) {
     }
 }
 
-// Two accounts under one address: both rows show the later, and a save keeps only that.
-TEST_P(AskTest, TheEarlierOfTwoAccountsUnderOneAddressIsDroppedOnlyWhenTheUserSaysYes) {
+// A file's records, each its three lines, sorted.
+std::vector<std::string> Records(const std::string& bytes) {
+    std::vector<std::string> records;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = at;
+        for (int line = 0; line < 3 && end != std::string::npos; ++line) {
+            end = bytes.find("\r\n", end);
+            end = end == std::string::npos ? end : end + 2;
+        }
+        records.push_back(bytes.substr(at, end == std::string::npos ? end : end - at));
+        at = end == std::string::npos ? bytes.size() : end;
+    }
+    std::sort(records.begin(), records.end());
+    return records;
+}
+
+// Addresses with more than one account: the rows show the later, the question names each
+// address (how many, and the first few), and Yes keeps every earlier account in a row of its own,
+// "a.com (conflict ...)", the row its record had. "(mark)" and "(mark 2)" stand for the marks.
+TEST_P(AskTest, EveryEarlierAccountUnderAnAddressIsKeptInARowOfItsOwnWhenTheUserSaysYes) {
     const AskCase& c = GetParam();
-    const std::string file =
-        "shop.example/a%20b\r\nfirst\r\np1\r\na.com\r\nau\r\nap\r\nshop.example/"
-        "a%20b\r\nsecond\r\np2\r\n";
-    WriteStore(file);
-    fake.answers = {c.answer};
-    Run([&](FakeHost& w) {
-        w.Click(kIdCancel);
-        EXPECT_EQ(w.ended, c.closed);
-        std::string text = WithPath(kAskTwoAccounts) + kSaveAnywayAnswers;
-        text.replace(text.find("%2"), 2, "shop.example/a%20b");
-        EXPECT_EQ(fake.boxes, (std::vector<Box>{{text, kAttention, mb::kYesNoCancel, false}}));
-    });
-    const std::string twice = "shop.example/a%20b\r\nsecond\r\np2\r\n";
-    EXPECT_EQ(StoreBytes(), c.saved ? "a.com\r\nau\r\nap\r\n" + twice + twice : file);
+    const struct {
+        const char* name;
+        std::string file;
+        std::string question;  // "" for none
+        std::string saved;
+    } cases[] = {
+        {"one address twice",
+         "shop.example/a%20b\r\nfirst\r\np1\r\na.com\r\nau\r\nap\r\nshop.example/"
+         "a%20b\r\nsecond\r\n"
+         "p2\r\n",
+         FillPercents(kAskTwoAccounts, {StoreFile::Path(), "shop.example/a%20b"}),
+         "a.com\r\nau\r\nap\r\nshop.example/a%20b\r\nsecond\r\np2\r\nshop.example/a%20b "
+         "(mark)\r\nfirst\r\np1\r\n"},
+        {"two addresses twice each",
+         "a.com\r\nu1\r\np1\r\nb.com\r\nv1\r\nq1\r\na.com\r\nu2\r\np2\r\nb.com\r\nv2\r\nq2\r\n",
+         FillPercents(kAskTwoAccountsMany, {StoreFile::Path(), "2", "\"a.com\", \"b.com\""}),
+         "a.com\r\nu2\r\np2\r\na.com (mark)\r\nu1\r\np1\r\nb.com\r\nv2\r\nq2\r\nb.com "
+         "(mark)\r\nv1\r\nq1\r\n"},
+        {"four addresses twice each",
+         "a.com\r\nu\r\n1\r\nb.com\r\nu\r\n1\r\nc.com\r\nu\r\n1\r\nd.com\r\nu\r\n1\r\na."
+         "com\r\nu\r\n2\r\n"
+         "b.com\r\nu\r\n2\r\nc.com\r\nu\r\n2\r\nd.com\r\nu\r\n2\r\n",
+         FillPercents(kAskTwoAccountsMany,
+                      {StoreFile::Path(), "4", "\"a.com\", \"b.com\", \"c.com\", ..."}),
+         "a.com\r\nu\r\n2\r\na.com (mark)\r\nu\r\n1\r\nb.com\r\nu\r\n2\r\nb.com "
+         "(mark)\r\nu\r\n1\r\n"
+         "c.com\r\nu\r\n2\r\nc.com (mark)\r\nu\r\n1\r\nd.com\r\nu\r\n2\r\nd.com "
+         "(mark)\r\nu\r\n1\r\n"},
+        {"three accounts under one address",
+         "a.com\r\nu1\r\np1\r\na.com\r\nu2\r\np2\r\na.com\r\nu3\r\np3\r\n",
+         FillPercents(kAskTwoAccounts, {StoreFile::Path(), "a.com"}),
+         "a.com\r\nu3\r\np3\r\na.com (mark)\r\nu1\r\np1\r\na.com (mark 2)\r\nu2\r\np2\r\n"},
+        {"the same pair twice", "a.com\r\nau\r\nap\r\na.com\r\nau\r\nap\r\n", "",
+         "a.com\r\nau\r\nap\r\na.com\r\nau\r\nap\r\n"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        WriteStore(k.file);
+        fake.answers = {c.answer};
+        fake.boxes.clear();
+        const std::string before = ConflictMark(std::time(nullptr));
+        Run([&](FakeHost& w) {
+            w.Click(kIdCancel);
+            if (k.question.empty()) {
+                EXPECT_TRUE(w.ended);
+                EXPECT_EQ(fake.boxes, std::vector<Box>{});
+            } else {
+                EXPECT_EQ(w.ended, c.closed);
+                EXPECT_EQ(fake.boxes, (std::vector<Box>{{k.question + kSaveAnywayAnswers,
+                                                         kAttention, mb::kYesNoCancel, false}}));
+            }
+        });
+        const std::string bytes = StoreBytes();
+        if (!c.saved || k.question.empty()) {
+            EXPECT_EQ(bytes, k.file);
+            continue;
+        }
+        const auto marked = [&](const std::string& mark) {
+            std::string text = k.saved;
+            for (int n : {2, 1}) {
+                const std::string place = n == 1 ? "(mark)" : "(mark 2)";
+                const std::string row = ConflictText("", mark, n).substr(1);
+                for (auto at = text.find(place); at != std::string::npos; at = text.find(place)) {
+                    text.replace(at, place.size(), row);
+                }
+            }
+            return text;
+        };
+        // The minute may turn during the exit; the rows' order is the collation's.
+        const std::string after = ConflictMark(std::time(nullptr));
+        const std::string expected =
+            marked(Records(bytes) == Records(marked(after)) ? after : before);
+        EXPECT_EQ(Records(bytes), Records(expected)) << bytes;
+    }
 }
 
 TEST_P(AskTest, AFileWithAnotherNameIsPartedFromItOnlyWhenTheUserSaysYes) {
@@ -335,6 +417,42 @@ INSTANTIATE_TEST_SUITE_P(Answers, AskTest,
                                            AskCase{"No", kIdNo, false, true},
                                            AskCase{"Cancel", kIdCancel, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32  // Windows lets no other program replace the file while the save holds it
+// Another copy saves the list, without the earlier account, after the questions: the save is
+// held back, and the merge of this window's changes into that copy's list keeps the earlier
+// account's row.
+TEST_F(ExitTest, AnEarlierAccountsRowOutlivesTheMergeWithAnotherCopysSave) {
+    WriteStore("a.com\r\nu1\r\np1\r\na.com\r\nu2\r\np2\r\n");
+    fake.answers = {kIdYes, kIdYes, kIdYes};  // the two accounts, the merge, anything after
+    std::string before;
+    Run([&](FakeHost& w) {
+        AddB(w);
+        os::seam::Reset();
+        os::seam::BeforeCall(os::seam::Call::create, 1, [&] {
+            WriteBytes(dir.File("other.txt"), "a.com\r\nu2\r\np2\r\nc.com\r\ncu\r\ncp\r\n");
+            std::filesystem::rename(dir.File("other.txt"), dir.File(kStoreFileName));
+        });
+        before = ConflictMark(std::time(nullptr));
+        w.Click(kIdCancel);
+        os::seam::Reset();
+        EXPECT_TRUE(w.ended);
+        ASSERT_EQ(fake.boxes.size(), 2u);
+        EXPECT_EQ(fake.boxes[0].text,
+                  FillPercents(kAskTwoAccounts, {StoreFile::Path(), "a.com"}) + kSaveAnywayAnswers);
+        EXPECT_EQ(fake.boxes[1].text.rfind(FillPercent1(kMergedChangedFile, StoreFile::Path()), 0),
+                  0u);
+    });
+    const auto merged = [](const std::string& mark) {
+        return Records("a.com\r\nu2\r\np2\r\na.com " + mark +
+                       "\r\nu1\r\np1\r\nb.com\r\nbu\r\nbp\r\nc.com\r\ncu\r\ncp\r\n");
+    };
+    const std::string after = ConflictMark(std::time(nullptr));
+    const std::string bytes = StoreBytes();
+    EXPECT_EQ(Records(bytes), Records(bytes) == merged(after) ? merged(after) : merged(before))
+        << bytes;
+}
+#endif
 
 // Questions one after another: each Yes leads to the next, and any other answer decides.
 TEST_F(ExitTest, EveryQuestionIsAskedInTurnUntilOneIsNotAnsweredYes) {

@@ -99,6 +99,7 @@ bool StoreFile::Load(RecordSink& sink, StoreFile& file, bool start) {
             ThrowFileError(FileError::Cause::unicodeText, shown, {});
         }
         file.m_addressWithTwoAccounts = std::move(read.addressWithTwoAccounts);
+        file.m_earlierAccounts = std::move(read.earlierAccounts);
         file.m_unreadContent = read.unread;
         file.m_cutText = read.cutText;
         file.m_stamp = {true, stream.Stat(), read.hash};

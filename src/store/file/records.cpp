@@ -22,6 +22,7 @@ RecordsRead ReadRecords(os::File& stream, const std::string& shown, RecordSink& 
     }
     read.unread = reader.RestHoldsContent();  // a failure here keeps no rows either
     read.addressWithTwoAccounts = sink.Finish();
+    read.earlierAccounts = sink.TakeEarlierAccounts();
     read.cutText = reader.CutText();
     read.hash = reader.Hash();
     return read;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "os/file.h"
 #include "store/file/store.h"
@@ -16,6 +17,7 @@ struct RecordsRead {
     bool unread = false;   // records after an empty line or an end-of-file mark
     bool cutText = false;  // a NUL in a line
     std::string addressWithTwoAccounts;  // what sink.Finish() gave
+    std::vector<EarlierAccount> earlierAccounts;
     std::uint64_t hash = 0;
 };
 // Hands sink the records of stream, in file order; shown names the file in failures.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/list/entry_list.h"
 #include "os/file_stat.h"
@@ -25,6 +26,9 @@ public:
     // After the last record: the first text, in row order, whose records gave different pairs,
     // of which the list keeps the last; empty when there is none.
     virtual std::string Finish() = 0;
+    // After Finish: the records whose pairs a later record of their text replaced, where the
+    // sink keeps them.
+    virtual std::vector<EarlierAccount> TakeEarlierAccounts() { return {}; }
 
 protected:
     ~RecordSink() = default;
@@ -40,6 +44,9 @@ public:
     std::string Finish() override {
         m_loader.Finish();
         return m_loader.AddressWithTwoAccounts();
+    }
+    std::vector<EarlierAccount> TakeEarlierAccounts() override {
+        return m_loader.TakeEarlierAccounts();
     }
 
 private:
@@ -75,10 +82,14 @@ public:
     bool HasUnreadContent() const { return m_unreadContent; }
     // The file held a NUL in a line: a save cuts text.
     bool HasCutText() const { return m_cutText; }
-    // The first address, in row order, of which the file held records with different user
-    // names or passwords: its rows show the later pair, and a save keeps only that. Empty
-    // when there is none.
-    const std::string& AddressWithTwoAccounts() const { return m_addressWithTwoAccounts; }
+    // Each address, in row order, of which the file held records with different user names or
+    // passwords: its rows show the later pair. Empty when there is none.
+    std::vector<std::string> AddressesWithTwoAccounts() const;
+    // The accounts that those rows no longer show, in row order: a save of the rows alone
+    // writes only the later pair of each address.
+    const std::vector<EarlierAccount>& EarlierAccounts() const { return m_earlierAccounts; }
+    // The list holds the earlier accounts now, in rows of their own: a save loses none.
+    void EarlierAccountsKept();
     // The file is no longer what the last load or save left: another program wrote it. Its
     // bytes decide where its size does not; a file held elsewhere is left to the save to meet.
     bool ChangedOnDisk() const;
@@ -119,7 +130,8 @@ private:
     bool m_loadFailed = false;
     bool m_unreadContent = false;
     bool m_cutText = false;
-    std::string m_addressWithTwoAccounts;
+    std::string m_addressWithTwoAccounts;  // the first, where a sink kept no earlier accounts
+    std::vector<EarlierAccount> m_earlierAccounts;
     bool m_heldBack = false;
     bool m_notSynced = false;
     StartRepair m_repair = StartRepair::none;

@@ -47,6 +47,25 @@ void StoreFile::ForgetWhatTheLoadLost() {
     m_unreadContent = false;
     m_cutText = false;
     m_addressWithTwoAccounts.clear();
+    m_earlierAccounts.clear();
+}
+
+std::vector<std::string> StoreFile::AddressesWithTwoAccounts() const {
+    std::vector<std::string> addresses;
+    for (const EarlierAccount& account : m_earlierAccounts) {
+        if (addresses.empty() || addresses.back() != account.text) {
+            addresses.push_back(account.text);
+        }
+    }
+    if (addresses.empty() && !m_addressWithTwoAccounts.empty()) {
+        addresses.push_back(m_addressWithTwoAccounts);
+    }
+    return addresses;
+}
+
+void StoreFile::EarlierAccountsKept() {
+    m_addressWithTwoAccounts.clear();
+    m_earlierAccounts.clear();
 }
 
 void StoreFile::AcceptDiskState() {

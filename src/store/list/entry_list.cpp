@@ -388,13 +388,27 @@ void EntryList::Loader::ShareRepeatedTexts() {
             ++end;
         }
         for (std::size_t k = i; k + 1 < end; ++k) {
-            if (m_addressWithTwoAccounts.empty() && !SamePair(*rows[k], *rows[end - 1])) {
-                m_addressWithTwoAccounts = rows[k]->Text();
-            }
+            KeepIfEarlierAccount(*rows[k], *rows[end - 1]);
             m_list.m_values.erase(rows[k]);
             rows[k] = rows[end - 1];
         }
         i = end;
+    }
+}
+
+// Before the earlier entry's pair goes: a copy of it where it differs from the last record's.
+void EntryList::Loader::KeepIfEarlierAccount(const Entry& earlier, const Entry& last) {
+    if (SamePair(earlier, last)) {
+        return;
+    }
+    if (m_addressWithTwoAccounts.empty()) {
+        m_addressWithTwoAccounts = earlier.Text();
+    }
+    EarlierAccount account{std::string(earlier.Text()),
+                           std::string(m_list.View(earlier, Field::userName)),
+                           std::string(m_list.View(earlier, Field::password))};
+    if (m_earlier.empty() || m_earlier.back() != account) {
+        m_earlier.push_back(std::move(account));
     }
 }
 

@@ -22,6 +22,15 @@ inline constexpr int kNoRow = -1;  // LB_ERR
 class EntryList;
 class Ranks;
 
+// A record of the file whose text a later record gave another pair: the account that the rows
+// of its text no longer show.
+struct EarlierAccount {
+    std::string text;
+    std::string userName;
+    std::string password;
+    bool operator==(const EarlierAccount&) const = default;
+};
+
 // One of the two string maps: exact, case-sensitive keys; subscript is get-or-create.
 class TextMap {
 public:
@@ -86,17 +95,23 @@ public:
         // After Finish: the first text, in row order, whose records gave different pairs, of
         // which its rows keep the last; empty when there is none.
         const std::string& AddressWithTwoAccounts() const { return m_addressWithTwoAccounts; }
+        // After Finish: every record that gave its text another pair than the last, in row
+        // order and, within a text, in file order; one of a run of the same pair. Only these
+        // are copied, never the list.
+        std::vector<EarlierAccount> TakeEarlierAccounts() { return std::exchange(m_earlier, {}); }
 
     private:
         void Move(PackedEntry*& entry, EntryArena& to);
         bool InRowOrder() const;
         void LayOut(const Ranks& ranks);
         void ShareRepeatedTexts();
+        void KeepIfEarlierAccount(const PackedEntry& earlier, const PackedEntry& last);
         bool SamePair(const PackedEntry& a, const PackedEntry& b) const;
 
         EntryList& m_list;
         bool m_finished = false;
         std::string m_addressWithTwoAccounts;
+        std::vector<EarlierAccount> m_earlier;
     };
 
 private:

@@ -195,24 +195,48 @@ TEST_F(StoreTest, WouldRewriteSameOnlyForTheFileAsItsOwnSaveWritesIt) {
     EXPECT_FALSE(WouldRewriteSame(list, file));
 }
 
-// One address with two accounts (a list edited by hand, or two lists joined): the rows share
-// the later pair, and the load names the address whose earlier pair a save would drop.
+// Addresses with two accounts (a list edited by hand, or two lists joined): the rows share
+// the later pair, and the load names each address and keeps each earlier pair that a save of
+// the rows would drop, in row order and, under one address, in file order.
 TEST_F(StoreTest, RecordsOfOneAddressWithDifferentPairsAreNamed) {
     const std::string longPassword(70000, 'x');  // too long to pack beside its entry
+    using Names = std::vector<std::string>;
+    using Accounts = std::vector<EarlierAccount>;
     const struct {
         const char* name;
         std::string bytes;
-        std::string named;
+        Names named;
+        Accounts earlier;
     } cases[] = {
-        {"other user and password", "a\r\nu1\r\np1\r\nb\r\nu\r\np\r\na\r\nu2\r\np2\r\n", "a"},
-        {"other password only", "a\r\nu\r\np1\r\na\r\nu\r\np2\r\n", "a"},
-        {"other user only", "a\r\nu1\r\np\r\na\r\nu2\r\np\r\n", "a"},
-        {"a long password", "a\r\nu\r\n" + longPassword + "\r\na\r\nu\r\np\r\n", "a"},
-        {"the same pair twice", "a\r\nu\r\np\r\na\r\nu\r\np\r\n", ""},
-        {"letter case makes another address", "a\r\nu1\r\np1\r\nA\r\nu2\r\np2\r\n", ""},
-        {"a comment makes another address", "a\r\nu1\r\np1\r\na x\r\nu2\r\np2\r\n", ""},
-        {"the first in row order", "c\r\n1\r\n1\r\nb\r\n1\r\n1\r\nc\r\n2\r\n2\r\nb\r\n2\r\n2\r\n",
-         "b"},
+        {"other user and password",
+         "a\r\nu1\r\np1\r\nb\r\nu\r\np\r\na\r\nu2\r\np2\r\n",
+         {"a"},
+         {{"a", "u1", "p1"}}},
+        {"other password only", "a\r\nu\r\np1\r\na\r\nu\r\np2\r\n", {"a"}, {{"a", "u", "p1"}}},
+        {"other user only", "a\r\nu1\r\np\r\na\r\nu2\r\np\r\n", {"a"}, {{"a", "u1", "p"}}},
+        {"a long password",
+         "a\r\nu\r\n" + longPassword + "\r\na\r\nu\r\np\r\n",
+         {"a"},
+         {{"a", "u", longPassword}}},
+        {"the same pair twice", "a\r\nu\r\np\r\na\r\nu\r\np\r\n", {}, {}},
+        {"letter case makes another address", "a\r\nu1\r\np1\r\nA\r\nu2\r\np2\r\n", {}, {}},
+        {"a comment makes another address", "a\r\nu1\r\np1\r\na x\r\nu2\r\np2\r\n", {}, {}},
+        {"two addresses twice each, in row order",
+         "c\r\n1\r\n1\r\nb\r\n1\r\n1\r\nc\r\n2\r\n2\r\nb\r\n2\r\n2\r\n",
+         {"b", "c"},
+         {{"b", "1", "1"}, {"c", "1", "1"}}},
+        {"three accounts, in file order",
+         "a\r\nu1\r\np1\r\nb\r\nu\r\np\r\na\r\nu2\r\np2\r\na\r\nu3\r\np3\r\n",
+         {"a"},
+         {{"a", "u1", "p1"}, {"a", "u2", "p2"}}},
+        {"an earlier pair twice in a row is one account",
+         "a\r\nu1\r\np1\r\na\r\nu1\r\np1\r\na\r\nu2\r\np2\r\n",
+         {"a"},
+         {{"a", "u1", "p1"}}},
+        {"an earlier record of the last pair loses nothing",
+         "a\r\nu2\r\np2\r\na\r\nu1\r\np1\r\na\r\nu2\r\np2\r\n",
+         {"a"},
+         {{"a", "u1", "p1"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,9 +244,11 @@ TEST_F(StoreTest, RecordsOfOneAddressWithDifferentPairsAreNamed) {
         EntryList list;
         StoreFile file;
         LoadStore(list, file);
-        EXPECT_EQ(file.AddressWithTwoAccounts(), c.named);
+        EXPECT_EQ(file.AddressesWithTwoAccounts(), c.named);
+        EXPECT_EQ(file.EarlierAccounts(), c.earlier);
         SaveStore(list, file);
-        EXPECT_EQ(file.AddressWithTwoAccounts(), "");  // the file now holds what the rows show
+        EXPECT_EQ(file.AddressesWithTwoAccounts(), Names{});  // the file holds what the rows show
+        EXPECT_EQ(file.EarlierAccounts(), Accounts{});
     }
     // The rows show the later pair.
     test::WriteBytes(StorePath(), cases[0].bytes);
