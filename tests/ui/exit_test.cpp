@@ -454,6 +454,35 @@ TEST_F(ExitTest, AnEarlierAccountsRowOutlivesTheMergeWithAnotherCopysSave) {
 }
 #endif
 
+// Another copy saved, in row order, a list with two accounts under one address before the exit:
+// the merge reads it record by record, and the save keeps the earlier account as the load's
+// list would.
+TEST_F(ExitTest, TheMergedFilesEarlierAccountIsKeptAsTheLoadsWouldBe) {
+    WriteStore("a.com\r\nau\r\nap\r\n");
+    fake.answers = {kIdYes, kIdYes, kIdYes};  // the merge, the two accounts, anything after
+    std::string before;
+    Run([&](FakeHost& w) {
+        AddB(w);
+        WriteStore("a.com\r\nau\r\nap\r\nd.com\r\nd1\r\np1\r\nd.com\r\nd2\r\np2\r\n");
+        before = ConflictMark(std::time(nullptr));
+        w.Click(kIdCancel);
+        EXPECT_TRUE(w.ended);
+        ASSERT_EQ(fake.boxes.size(), 2u);
+        EXPECT_EQ(fake.boxes[0].text.rfind(FillPercent1(kMergedChangedFile, StoreFile::Path()), 0),
+                  0u);
+        EXPECT_EQ(fake.boxes[1].text,
+                  FillPercents(kAskTwoAccounts, {StoreFile::Path(), "d.com"}) + kSaveAnywayAnswers);
+    });
+    const auto merged = [](const std::string& mark) {
+        return Records("a.com\r\nau\r\nap\r\nb.com\r\nbu\r\nbp\r\nd.com\r\nd2\r\np2\r\nd.com " +
+                       mark + "\r\nd1\r\np1\r\n");
+    };
+    const std::string after = ConflictMark(std::time(nullptr));
+    const std::string bytes = StoreBytes();
+    EXPECT_EQ(Records(bytes), Records(bytes) == merged(after) ? merged(after) : merged(before))
+        << bytes;
+}
+
 // Questions one after another: each Yes leads to the next, and any other answer decides.
 TEST_F(ExitTest, EveryQuestionIsAskedInTurnUntilOneIsNotAnsweredYes) {
     const std::string file = std::string("a.com\r\nau\r\nap\0cut\r\n\r\nhidden\r\nu\r\np\r\n", 35);

@@ -98,7 +98,6 @@ bool StoreFile::Load(RecordSink& sink, StoreFile& file, bool start) {
         if (read.utf16) {
             ThrowFileError(FileError::Cause::unicodeText, shown, {});
         }
-        file.m_addressWithTwoAccounts = std::move(read.addressWithTwoAccounts);
         file.m_earlierAccounts = std::move(read.earlierAccounts);
         file.m_unreadContent = read.unread;
         file.m_cutText = read.cutText;

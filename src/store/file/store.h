@@ -130,7 +130,6 @@ private:
     bool m_loadFailed = false;
     bool m_unreadContent = false;
     bool m_cutText = false;
-    std::string m_addressWithTwoAccounts;  // the first, where a sink kept no earlier accounts
     std::vector<EarlierAccount> m_earlierAccounts;
     bool m_heldBack = false;
     bool m_notSynced = false;

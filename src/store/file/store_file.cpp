@@ -46,7 +46,6 @@ bool StoreFile::OnReadOnlyVolume() const {
 void StoreFile::ForgetWhatTheLoadLost() {
     m_unreadContent = false;
     m_cutText = false;
-    m_addressWithTwoAccounts.clear();
     m_earlierAccounts.clear();
 }
 
@@ -57,16 +56,10 @@ std::vector<std::string> StoreFile::AddressesWithTwoAccounts() const {
             addresses.push_back(account.text);
         }
     }
-    if (addresses.empty() && !m_addressWithTwoAccounts.empty()) {
-        addresses.push_back(m_addressWithTwoAccounts);
-    }
     return addresses;
 }
 
-void StoreFile::EarlierAccountsKept() {
-    m_addressWithTwoAccounts.clear();
-    m_earlierAccounts.clear();
-}
+void StoreFile::EarlierAccountsKept() { m_earlierAccounts.clear(); }
 
 void StoreFile::AcceptDiskState() {
     std::error_code ec;

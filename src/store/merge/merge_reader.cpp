@@ -14,9 +14,11 @@ void MergeReader::Add(std::string_view url, std::string_view userName, std::stri
     }
     if (m_inRun && url == m_runText) {
         // Rows of one text show the pair of its last record, as the load gives them.
-        if (m_addressWithTwoAccounts.empty() &&
-            (userName != m_run.userName || password != m_run.password)) {
-            m_addressWithTwoAccounts = m_runText;
+        if (userName != m_run.userName || password != m_run.password) {
+            if (m_addressWithTwoAccounts.empty()) {
+                m_addressWithTwoAccounts = m_runText;
+            }
+            m_runEarlier.push_back({m_runText, m_run.userName, m_run.password});
         }
         ++m_run.rows;
     } else {
@@ -38,6 +40,7 @@ void MergeReader::Add(std::string_view url, std::string_view userName, std::stri
 // The text just read against mine's rows up to it: each text that only one side holds, or
 // that the two hold differently, is kept with the other copy's version.
 void MergeReader::EndRun() {
+    KeepEarlierAccounts();
     const int count = m_mine.GetRowCount();
     while (m_cursor < count) {
         const std::string_view text = m_mine.RowText(m_cursor);
@@ -59,6 +62,17 @@ void MergeReader::EndRun() {
         m_cursor += rows;
     }
     Differs(m_runText, m_run);
+}
+
+// The run's earlier pairs that its last record did not give again, once each in a row.
+void MergeReader::KeepEarlierAccounts() {
+    for (EarlierAccount& account : m_runEarlier) {
+        const bool last = account.userName == m_run.userName && account.password == m_run.password;
+        if (!last && (m_earlier.empty() || m_earlier.back() != account)) {
+            m_earlier.push_back(std::move(account));
+        }
+    }
+    m_runEarlier.clear();
 }
 
 void MergeReader::Differs(const std::string& text, const TextVersion& theirs) {

@@ -24,6 +24,8 @@ public:
     explicit MergeReader(const EntryList& mine) : m_mine(mine) {}
     void Add(std::string_view url, std::string_view userName, std::string_view password) override;
     std::string Finish() override;
+    // As the load keeps them: each earlier account of a text whose last record gave another pair.
+    std::vector<EarlierAccount> TakeEarlierAccounts() override { return std::move(m_earlier); }
     // Whether the records came in row order and differ from mine in few enough texts that
     // keeping those costs less than a list; if not, the merge needs the list (ReadStoreAgain).
     bool Compared() const { return m_compared; }
@@ -38,6 +40,7 @@ public:
 
 private:
     void EndRun();
+    void KeepEarlierAccounts();
     void Differs(const std::string& text, const TextVersion& theirs);
     void GiveUp();
     TextVersion TheirsOf(const std::string& text) const;
@@ -50,6 +53,8 @@ private:
     std::string m_runText;  // the text of the records read last, and what they give
     TextVersion m_run;
     std::string m_addressWithTwoAccounts;
+    std::vector<EarlierAccount> m_runEarlier;  // the run's pairs that a later record changed
+    std::vector<EarlierAccount> m_earlier;
     std::map<std::string, TextVersion> m_differ;  // the other copy's, where it is not mine's
 };
 
