@@ -50,6 +50,20 @@ public:
         CDialog& m_dialog;
     };
 
+    // While one lives, the system's shutdown waits for the window, saying why.
+    class ShutdownWait {
+    public:
+        ShutdownWait(CDialog& dialog, std::string_view reason) : m_dialog(dialog) {
+            m_dialog.m_host->BlockShutdown(reason);
+        }
+        ~ShutdownWait() { m_dialog.m_host->UnblockShutdown(); }
+        ShutdownWait(const ShutdownWait&) = delete;
+        ShutdownWait& operator=(const ShutdownWait&) = delete;
+
+    private:
+        CDialog& m_dialog;
+    };
+
     CDialog(const DialogTemplate& tmpl, CDialog* parent = nullptr);
     virtual ~CDialog();
     CDialog(const CDialog&) = delete;

@@ -67,6 +67,11 @@ public:
     // icon goes, and draws it there.
     virtual void PaintIconic(IconHandle icon,
                              const std::function<Point(Size client, Size icon)>& place) = 0;
+
+    // While a save at the session's end runs, the system's shutdown screen names this reason
+    // instead of ending the program; a backend whose system has no such screen ignores it.
+    virtual void BlockShutdown(std::string_view /*reason*/) {}
+    virtual void UnblockShutdown() {}
 };
 
 }  // namespace lv

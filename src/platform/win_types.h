@@ -16,6 +16,9 @@ inline constexpr unsigned kQueryDragIcon = 0x0037;
 inline constexpr unsigned kHelp = 0x0053;
 inline constexpr unsigned kCommand = 0x0111;
 inline constexpr unsigned kSysCommand = 0x0112;
+// Ours, in WM_APP's range: a session manager asks the program to save its state now, and the
+// session may go on (Qt's commitDataRequest). Windows sends no such message.
+inline constexpr unsigned kSaveSession = 0x8001;
 }  // namespace msg
 
 namespace notify {

@@ -20,6 +20,11 @@ void CLockvaneDlg::OnExit() {
         return;  // a close that reaches the window after the session's end
     }
     if (DecideExit() == ExitStep::close) {
+        // Its entries are in the file now, or the user chose to close without them; but not
+        // where the list's new name may not be on the disk.
+        if (!m_file.SavedNotSynced()) {
+            RemoveOwnRecoveryCopy();
+        }
         CDialog::OnCancel();
     }
 }

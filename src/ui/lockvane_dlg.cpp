@@ -34,6 +34,7 @@ struct LockvaneDlgMap {
         // Ours: a logout, a shutdown or a restart for updates.
         {msg::kQueryEndSession, 0, 0, &D::OnQueryEndSession},
         {msg::kEndSession, 0, 0, &D::OnEndSession},
+        {msg::kSaveSession, 0, 0, &D::OnSaveSession},
     };
 };
 

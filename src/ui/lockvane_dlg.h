@@ -12,6 +12,7 @@
 #include "store/merge/conflict_copies.h"
 #include "store/merge/change_record.h"
 #include "store/merge/file_merge.h"
+#include "store/file/recovery_copy.h"
 #include "store/file/store.h"
 
 namespace lv {
@@ -68,6 +69,7 @@ private:
     void OnPasswordChange();
     std::intptr_t OnQueryEndSession();
     void OnEndSession(bool ending);
+    void OnSaveSession();
 
     void CopyTextToClipboard(const std::string& text);
     // Rows go into the entries, which decide the index, and into the list at that index.
@@ -142,15 +144,27 @@ private:
     // What the exit does after a merge that was read: go on to save it, close, or stay.
     static ExitStep StepAfter(MergeOutcome outcome);
 
+    // The session's end and a session manager's checkpoint (session_end.cpp), with no box:
+    // the save where it needs no question, else the window's changes in a recovery copy.
+    void KeepWithoutAsking();
+    // The save that needs no question; whether the file now holds the window's list.
+    bool SaveQuietly();
+    // The window's list as a recovery copy, in place of the one that it wrote before, if any.
+    void KeepRecoveryCopy();
+    // The recovery copy that this window wrote goes: the file holds its entries, or the user
+    // closed without saving.
+    void RemoveOwnRecoveryCopy();
+
     // Tells what the load at the start had to mend of a save that was cut short.
     void TellStartRepair();
-    // The start's merge (start_merge.cpp): offers each conflict copy beside the list for a
-    // merge into it.
+    // The start's merge (start_merge.cpp): offers each recovery copy that an earlier session's
+    // end left, then each conflict copy beside the list, for a merge into it; ask is the
+    // question, filled with the copy's path and the list's.
     void MergeConflictCopies();
-    void OfferConflictCopy(const ConflictCopy& found);
+    void OfferConflictCopy(const ConflictCopy& found, const char* ask);
     // Removes the copies merged into the list: only once the list that holds their entries is
     // on the disk, since each is a plain-text copy of the passwords. Names each that cannot
-    // be removed, unless the session is ending.
+    // be removed, unless the session is ending or a session manager saves it.
     void RemoveMergedCopies();
 
     IconHandle m_hIcon;
@@ -167,10 +181,12 @@ private:
         CopyRead read;  // a copy changed since then is kept
     };
     std::vector<MergedCopy> m_mergedCopies;
+    RecoveryCopy m_recoveryCopy;  // the one this window wrote at a checkpoint, if any
     int m_current = 0;
     bool m_showPassword = false;
     bool m_saveFailed = false;    // the last exit's save failed
     bool m_sessionEnded = false;  // a logout or shutdown saved, or kept, the file: nothing more
+    bool m_noBoxes = false;       // the session's end or checkpoint runs: nobody may answer
 };
 
 }  // namespace lv

@@ -33,12 +33,15 @@ const char* RefusalText(CopyRefusal why) {
 }  // namespace
 
 void CLockvaneDlg::MergeConflictCopies() {
+    for (const RecoveryCopy& found : FindRecoveryCopies()) {
+        OfferConflictCopy({found.path, found.list, found.stat}, kAskMergeRecovery);
+    }
     for (const ConflictCopy& found : FindConflictCopies()) {
-        OfferConflictCopy(found);
+        OfferConflictCopy(found, kAskMergeCopy);
     }
 }
 
-void CLockvaneDlg::OfferConflictCopy(const ConflictCopy& found) {
+void CLockvaneDlg::OfferConflictCopy(const ConflictCopy& found, const char* ask) {
     const std::string& path = found.path;
     EntryList copy;
     CopyRead read;
@@ -56,8 +59,8 @@ void CLockvaneDlg::OfferConflictCopy(const ConflictCopy& found) {
         MessageBox(AfxFormatString1(kCopyNotMerged, path), kAttention);
         return;
     }
-    if (MessageBox(AfxFormatString2(kAskMergeCopy, path, StoreFile::Path()), kAttention,
-                   mb::kYesNo) != kIdYes) {
+    if (MessageBox(AfxFormatString2(ask, path, StoreFile::Path()), kAttention, mb::kYesNo) !=
+        kIdYes) {
         return;
     }
     MergeCopy(copy, m_entries, m_changes, ConflictMark(std::time(nullptr)));
@@ -68,7 +71,7 @@ void CLockvaneDlg::RemoveMergedCopies() {
     for (const MergedCopy& copy : m_mergedCopies) {
         const std::error_code failed = RemoveCopyIfAsRead(copy.path, copy.read);
         // At a session's end nobody is there to answer; the next start offers the copy again.
-        if (failed && !m_sessionEnded) {
+        if (failed && !m_sessionEnded && !m_noBoxes) {
             MessageBox(AfxFormatString2(kCopyNotRemoved, copy.path, failed.message()), kAttention);
         }
     }

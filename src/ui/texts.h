@@ -139,6 +139,16 @@ inline constexpr char kAskMergeCopy[] =
     "the copy's in a second row whose address is followed by \"(conflict\", the date and the "
     "time. Entries that were deleted on one machine come back.\n\nThe copy is removed once the "
     "list has been saved.\n\nYes: merge it.\nNo: leave it as it is; the next start asks again.";
+// What the shutdown screen says while the session's end saves.
+inline constexpr char kSavingAtSessionEnd[] = "Lockvane is saving the list of passwords.";
+// The start's question about the list that a session's end kept aside, unsaved.
+inline constexpr char kAskMergeRecovery[] =
+    "%1 holds changes that were not saved when the session ended: the session ended while "
+    "saving them needed an answer. Merge them into %2?\n\nEntries of the copy that the list "
+    "lacks are added. An entry that both hold with different user names or passwords is kept as "
+    "two rows: the copy's in a second row whose address is followed by \"(conflict\", the date "
+    "and the time.\n\nThe copy is removed once the list has been saved.\n\nYes: merge it.\nNo: "
+    "leave it as it is; the next start asks again.";
 inline constexpr char kCopyNotMerged[] =
     "%1 is a conflict copy of the list that a sync service kept, but this program cannot read "
     "all of it: it is saved as Unicode (UTF-16), or holds a NUL character, records after an "
@@ -146,11 +156,13 @@ inline constexpr char kCopyNotMerged[] =
     "stays as it is.";
 // A file named as a conflict copy that anyone who may write the folder could have put there.
 inline constexpr char kCopyOfOtherUser[] =
-    "%1 is named as a conflict copy of the list, but it belongs to another user than the list "
-    "does, so it may not come from a sync service at all. It is not read, and stays as it is.";
+    "%1 is named as a copy of the list, but it belongs to another user than the list "
+    "does, so it may not come from this program or a sync service at all. It is not read, and "
+    "stays as it is.";
 inline constexpr char kCopyMoreOpen[] =
-    "%1 is named as a conflict copy of the list, but users who may not read or change the list "
-    "may read or change this file, so it may not come from a sync service at all. It is not "
+    "%1 is named as a copy of the list, but users who may not read or change the list "
+    "may read or change this file, so it may not come from this program or a sync service at all. "
+    "It is not "
     "read, and stays as it is.";
 inline constexpr char kCopyReplaced[] =
     "%1 was replaced, by a link or by another file, after this program found it beside the "

@@ -134,6 +134,13 @@ void FakeHost::PaintIconic(IconHandle, const std::function<Point(Size, Size)>& p
     iconsDrawnAt.push_back(place(clientSize, iconSize));
 }
 
+void FakeHost::BlockShutdown(std::string_view reason) {
+    shutdownBlockedFor = reason;
+    shutdownReasons.emplace_back(reason);
+}
+
+void FakeHost::UnblockShutdown() { shutdownBlockedFor.clear(); }
+
 bool FakeHost::Send(const Message& m, std::intptr_t* out) {
     std::intptr_t r = 0;
     const bool handled = dialog.HandleMessage(m, r);
@@ -179,6 +186,8 @@ std::intptr_t FakeHost::EndSession(bool ending) {
     Send({msg::kEndSession, ending ? 1 : 0, 0});
     return mayEnd;
 }
+
+bool FakeHost::SaveSession() { return Send({msg::kSaveSession}); }
 
 FakePlatform::FakePlatform() { SetPlatform(this); }
 

@@ -49,6 +49,8 @@ public:
     bool IsIconic() const override { return iconic; }
     void PaintIconic(IconHandle icon,
                      const std::function<Point(Size client, Size icon)>& place) override;
+    void BlockShutdown(std::string_view reason) override;
+    void UnblockShutdown() override;
 
     // The user's hands. Each returns whether the dialog handled the message itself (false:
     // the window's default handling would follow).
@@ -60,6 +62,8 @@ public:
     // The system's end of the session: its query, whose answer this returns, then the end
     // itself, or with ending false the word that it was called off.
     std::intptr_t EndSession(bool ending = true);
+    // A session manager's request to save the session's state; the session goes on.
+    bool SaveSession();
     bool Send(const Message& m, std::intptr_t* result = nullptr);
 
     CDialog& dialog;
@@ -82,6 +86,8 @@ public:
     Size clientSize{100, 100};
     Size iconSize{32, 32};
     std::vector<Point> iconsDrawnAt;
+    std::string shutdownBlockedFor;  // the reason given while the shutdown waits, if it does
+    std::vector<std::string> shutdownReasons;  // every reason given, in order
 
 private:
     FakePlatform& m_platform;

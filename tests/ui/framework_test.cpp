@@ -38,6 +38,7 @@ TEST_F(FrameworkTest, TheMessageMapIsTheWindowsTableInItsOrder) {
         {msg::kCommand, IDC_PASSWORD, notify::kEditChange},
         {msg::kQueryEndSession, 0, 0},
         {msg::kEndSession, 0, 0},
+        {msg::kSaveSession, 0, 0},
     };
     EXPECT_EQ(keys, expected);
 }

@@ -193,6 +193,11 @@ void QtDialogHost::EndSession() {
     m_dialog.HandleMessage({msg::kEndSession, 1, 0}, result);
 }
 
+void QtDialogHost::SaveSession() {
+    std::intptr_t result = 0;
+    m_dialog.HandleMessage({msg::kSaveSession}, result);
+}
+
 void QtDialogHost::Command(int id, int code) {
     std::intptr_t result = 0;
     m_dialog.HandleMessage({msg::kCommand, id, code}, result);

@@ -26,6 +26,8 @@ public:
     DialogWindow* Window() const { return m_window.get(); }
     // The session ends: the dialog hears of it as a Windows dialog does, query first.
     void EndSession();
+    // The session manager asks for the session's state to be saved; the session goes on.
+    void SaveSession();
 
     std::intptr_t RunModal() override;
     void End(std::intptr_t result) override;

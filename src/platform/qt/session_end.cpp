@@ -1,5 +1,6 @@
 #include "platform/qt/session_end.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -47,6 +48,10 @@ SessionEnd::SessionEnd() {
         }
     }
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &SessionEnd::OnCommitData);
+    // The program ends when its main window does: a quit is then the session manager's alone,
+    // never the close of a box that was the only window on screen.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    qGuiApp->installEventFilter(this);
 }
 
 SessionEnd::~SessionEnd() {
@@ -69,7 +74,21 @@ void SessionEnd::OnSignal() {
     EndMainWindow();
 }
 
-void SessionEnd::OnCommitData(QSessionManager&) { EndMainWindow(); }
+// Qt's documents: a program must not quit here; the session may go on, or be called off.
+void SessionEnd::OnCommitData(QSessionManager&) {
+    CDialog* main = AfxGetMainWnd();
+    if (auto* host = main != nullptr ? static_cast<QtDialogHost*>(main->Host()) : nullptr) {
+        host->SaveSession();
+    }
+}
+
+bool SessionEnd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != qGuiApp || event->type() != QEvent::Quit) {
+        return false;
+    }
+    EndMainWindow();
+    return true;
+}
 
 void SessionEnd::EndMainWindow() {
     CDialog* main = AfxGetMainWnd();

@@ -2,16 +2,10 @@
 
 #include <string>
 
+#include "platform/win32/wide.h"
+
 namespace lv::win32 {
 namespace {
-
-std::wstring Wide(std::string_view text) {
-    const int length = static_cast<int>(text.size());
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    const int got = ::MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), length);
-    wide.resize(static_cast<std::size_t>(got > 0 ? got : 0));
-    return wide;
-}
 
 const DWORD kClient = static_cast<DWORD>(OBJID_CLIENT);
 

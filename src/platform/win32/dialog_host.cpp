@@ -4,6 +4,7 @@
 
 #include "platform/win32/accessible_names.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/wide.h"
 
 namespace lv::win32 {
 namespace {
@@ -263,5 +264,11 @@ void Win32DialogHost::PaintIconic(IconHandle icon,
     const Point at = place({client.right - client.left, client.bottom - client.top}, iconSize);
     ::DrawIcon(paint.Dc(), at.x, at.y, reinterpret_cast<HICON>(icon));
 }
+
+void Win32DialogHost::BlockShutdown(std::string_view reason) {
+    ::ShutdownBlockReasonCreate(m_hwnd, Wide(reason).c_str());
+}
+
+void Win32DialogHost::UnblockShutdown() { ::ShutdownBlockReasonDestroy(m_hwnd); }
 
 }  // namespace lv::win32

@@ -45,6 +45,8 @@ public:
     bool IsIconic() const override;
     void PaintIconic(IconHandle icon,
                      const std::function<Point(Size client, Size icon)>& place) override;
+    void BlockShutdown(std::string_view reason) override;
+    void UnblockShutdown() override;
 
 private:
     using Handler = INT_PTR (Win32DialogHost::*)(WPARAM, LPARAM);

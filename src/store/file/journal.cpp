@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/file/aside_names.h"
 #include "store/file/content_hash.h"
 #include "store/file/file_error.h"
 #include "os/state_folder.h"
@@ -129,29 +130,13 @@ bool PutBack(os::File& file, std::string_view bytes) noexcept {
     return !ec;
 }
 
-// The list's path in full: on Windows the store's path is the bare name.
-std::string FullPathOf(const std::string& path) {
-    return os::FolderPrefixOf(path).empty() ? os::FullPath(path) : path;
-}
-
 std::string BesidePath(const std::string& path) { return path + kBesideSuffix; }
-
-// In the state folder (a prefix), named after the list's full path.
-std::string StatePath(const std::string& folder, const std::string& path) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::uint64_t hash = HashOf(FullPathOf(path));
-    std::string digits(16, '0');
-    for (int i = 15; i >= 0; --i, hash >>= 4) {
-        digits[static_cast<std::size_t>(i)] = kHex[hash & 0xF];
-    }
-    return folder + os::NameOf(path) + "." + digits + kStateSuffix;
-}
 
 // Where a journal of path may be, beside first.
 std::vector<std::string> Places(const std::string& path) {
     std::vector<std::string> places{BesidePath(path)};
     if (const std::string folder = os::StateFolder(); !folder.empty()) {
-        places.push_back(StatePath(folder, path));
+        places.push_back(StateFolderName(folder, path, kStateSuffix));
     }
     return places;
 }
@@ -246,7 +231,7 @@ os::File CreateInStateFolder(const std::string& path, const os::File& list, std:
     if (ec) {
         return {};
     }
-    at = StatePath(folder, path);
+    at = StateFolderName(folder, path, kStateSuffix);
     return os::CreateLike(at, &list, ec);  // no more open than the list, whatever the folder
 }
 

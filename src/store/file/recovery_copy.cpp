@@ -1,0 +1,162 @@
+#include "store/file/recovery_copy.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+#include <string_view>
+
+#include "os/file.h"
+#include "os/folder.h"
+#include "os/state_folder.h"
+#include "store/file/aside_names.h"
+#include "store/file/file_error.h"
+#include "store/file/list_lines.h"
+#include "store/file/store.h"
+#include "store/file/text_file.h"
+
+namespace lv {
+namespace {
+
+// Beside the list; no start's sweep takes it for a leftover of a save.
+constexpr char kBesideSuffix[] = ".~lv-recovery";
+constexpr char kStateSuffix[] = ".recovery";
+// Copies that wait for a merge at once: each further end of a session unsaved makes one more.
+constexpr int kMostCopies = 99;
+
+// The list's path, through its links; its bare name where that cannot be resolved.
+std::string ListPath() {
+    std::error_code ec;
+    std::string path = os::ResolveStore(kStoreFileName, ec);
+    return ec ? std::string(kStoreFileName) : path;
+}
+
+// The n-th name from base: base itself, then base-2, base-3 ...
+std::string Numbered(const std::string& base, int n) {
+    return n == 1 ? base : base + "-" + std::to_string(n);
+}
+
+// Whether name is base or one of its numbered names.
+bool IsNumbered(std::string_view name, std::string_view base, bool ignoreCase) {
+    if (name.size() < base.size() ||
+        !(ignoreCase ? std::equal(base.begin(), base.end(), name.begin(),
+                                  [](char a, char b) {
+                                      return std::tolower(static_cast<unsigned char>(a)) ==
+                                             std::tolower(static_cast<unsigned char>(b));
+                                  })
+                     : name.substr(0, base.size()) == base)) {
+        return false;
+    }
+    std::string_view number = name.substr(base.size());
+    if (number.empty()) {
+        return true;
+    }
+    if (number.size() < 2 || number.size() > 3 || number[0] != '-' || number[1] == '0') {
+        return false;
+    }
+    number.remove_prefix(1);
+    return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Writes the list into file, new at at, and syncs it with its folder's entry; removes it where
+// any of that fails.
+bool WriteAt(const std::string& at, os::File& file, const EntryList& entries, os::FileStat& stat) {
+    std::error_code ec;
+    try {
+        TextWriter writer(file, at);
+        WriteList(entries, writer);
+        file.Sync(ec);
+    } catch (const FileError&) {
+        ec = std::make_error_code(std::errc::no_space_on_device);
+    }
+    if (!ec) {
+        stat = file.Stat();
+    }
+    std::error_code closed;
+    file.Close(closed);
+    if (!ec && !closed) {
+        os::SyncFolderOf(at, ec);
+    }
+    if (ec || closed) {
+        os::RemoveFile(at);
+        return false;
+    }
+    return true;
+}
+
+// The first free name from base in turn, made and written; like gives the access, and beside
+// the list the mode, group and access list too.
+RecoveryCopy WriteUnder(const std::string& base, const os::File* like, bool keepAccess,
+                        const EntryList& entries) {
+    for (int n = 1; n <= kMostCopies; ++n) {
+        const std::string at = Numbered(base, n);
+        std::error_code ec;
+        os::File file = os::CreateLike(at, like, ec);
+        if (ec == std::errc::file_exists) {
+            continue;
+        }
+        if (!ec && keepAccess && like != nullptr) {
+            os::KeepAccess(*like, file, ec);
+            if (ec) {
+                std::error_code ignored;
+                file.Close(ignored);
+                os::RemoveFile(at);
+            }
+        }
+        RecoveryCopy copy;
+        if (ec || !WriteAt(at, file, entries, copy.stat)) {
+            return {};
+        }
+        copy.path = FullPathOf(at);
+        return copy;
+    }
+    return {};
+}
+
+// The files in folder that the names from base would name, as copies of list.
+void AddFound(const std::string& folder, std::string_view base, const std::string& list,
+              std::vector<RecoveryCopy>& found) {
+    std::error_code ec;
+    std::vector<os::ListedFile> files = os::ListOrdinaryFiles(folder, ec);
+    std::erase_if(files, [&](const os::ListedFile& file) {
+        return !IsNumbered(file.name, base, os::kNamesIgnoreCase);
+    });
+    std::sort(files.begin(), files.end(),
+              [](const os::ListedFile& a, const os::ListedFile& b) { return a.name < b.name; });
+    for (const os::ListedFile& file : files) {
+        found.push_back({FullPathOf(folder + file.name), list, file.stat});
+    }
+}
+
+}  // namespace
+
+RecoveryCopy WriteRecoveryCopy(const EntryList& entries) noexcept try {
+    const std::string list = ListPath();
+    std::error_code ec;
+    os::File held = os::OpenForReading(list, ec);  // whose access the copy takes
+    const os::File* like = ec ? nullptr : &held;
+    RecoveryCopy copy = WriteUnder(list + kBesideSuffix, like, true, entries);
+    if (copy.path.empty()) {
+        const std::string folder = os::MakeStateFolder(ec);
+        if (!ec) {
+            copy = WriteUnder(StateFolderName(folder, list, kStateSuffix), like, false, entries);
+        }
+    }
+    copy.list = FullPathOf(list);
+    return copy;
+} catch (const std::bad_alloc&) {
+    return {};
+}
+
+std::vector<RecoveryCopy> FindRecoveryCopies() {
+    const std::string list = ListPath();
+    const std::string full = FullPathOf(list);
+    const std::string folder = os::FolderPrefixOf(full);
+    std::vector<RecoveryCopy> found;
+    AddFound(folder, os::NameOf(full) + kBesideSuffix, full, found);
+    if (const std::string state = os::StateFolder(); !state.empty()) {
+        AddFound(state, os::NameOf(StateFolderName(state, list, kStateSuffix)), full, found);
+    }
+    return found;
+}
+
+}  // namespace lv
