@@ -21,6 +21,8 @@ lv_packages=(
   syncthing curl
   # a signal sent to the Qt program at a chosen system call of its save
   strace
+  # a real X session manager, and the ICE authority tool that it runs
+  x11-session-utils x11-xserver-utils
 )
 
 lv_install_missing() {

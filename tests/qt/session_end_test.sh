@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The end of a session for the real program on a real X server: an entry added through the
 # window, then SIGTERM, SIGHUP or SIGINT as a logout, a shutdown, a closed terminal or Ctrl+C in
-# the terminal sends them. The program saves the entry and ends with status 0; with a question
-# pending (another program wrote the file since the load) it ends the same way and leaves the
-# file as it was; with a box up it ends too. Arguments: the program. It starts a display of its
-# own.
+# the terminal sends them. The program saves the entry and ends with status 0. With the exit's
+# merge box up (another program wrote the file since the load), or with a question pending (a
+# second name), it ends the same way, leaves the file as it was and keeps the window's list in a
+# recovery copy, which the next start offers; Yes brings the entry back. With another box up it
+# ends too. Arguments: the program. It starts a display of its own.
 set -euo pipefail
 sitelist=$(realpath "$1")
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -64,7 +65,17 @@ end_with() {
 }
 
 expect_file() {
-  printf '%s' "$1" | cmp -s - sitelist.txt || fail "$2: the file holds $(od -c sitelist.txt | head -5)"
+  printf '%s' "$1" | cmp -s - "${3:-sitelist.txt}" ||
+    fail "$2: ${3:-the file} holds $(od -c "${3:-sitelist.txt}" 2>&1 | head -5)"
+}
+recovery=sitelist.txt.~lv-recovery
+
+# Answers the box up, captioned Attention!, with the key given.
+answer() {
+  wait_for has_window '^Attention!$' || fail "$2: no box came up"
+  xdotool windowactivate --sync "$(window_named '^Attention!$')"
+  xdotool key "$1"
+  wait_for no_window '^Attention!$' || fail "$2: the box stayed up"
 }
 
 for signal in TERM HUP INT; do
@@ -75,10 +86,35 @@ for signal in TERM HUP INT; do
 
   start_and_add
   printf '%s' "$other" >sitelist.txt
+  xdotool key alt+x
+  wait_for has_window '^Attention!$' || fail "Exit showed no merge box"
   end_with "$signal"
-  expect_file "$other" "SIG$signal with a question pending"
-  echo "SIG$signal with a question pending: the file was left as it was"
+  expect_file "$other" "SIG$signal with the merge box up"
+  expect_file "$added$old" "SIG$signal with the merge box up" "$recovery"
+  echo "SIG$signal with the merge box up: the file was left as it was, the list kept aside"
 done
+
+# A second name, standing: every exit asks about it, so the end keeps the list aside; the next
+# start offers it, Yes brings the entry back, and the exit's save takes the copy away.
+start_and_add
+ln sitelist.txt copy.txt
+end_with TERM
+expect_file "$old" "SIGTERM with a second name"
+expect_file "$added$old" "SIGTERM with a second name" "$recovery"
+"$sitelist" >"$work/log" 2>&1 &
+pid=$!
+target=$pid
+answer alt+y "the next start's offer of the recovery copy"
+wait_for has_window "$main_window" || fail "the main window did not show after the offer"
+xdotool windowactivate --sync "$(window_named "$main_window")"
+xdotool key alt+x
+answer alt+y "the exit's question about the second name"
+wait_for sh -c "! kill -0 $pid" || fail "the exit after the merge did not end the program"
+wait "$pid" || fail "the exit after the merge: status $?"
+pid="" target=""
+expect_file "$added$old" "the exit after the recovery copy's merge"
+[ ! -e "$recovery" ] || fail "the recovery copy stayed after the save"
+echo "SIGTERM with a second name: the next start offered the list kept aside, and Yes saved it"
 
 # Ctrl+C again while the save runs: strace sends SIGINT as the main thread enters its first
 # fsync, the save's of its new copy, before the renames that mark that copy whole and put it in

@@ -48,6 +48,7 @@ SessionEnd::SessionEnd() {
         }
     }
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &SessionEnd::OnCommitData);
+    connect(qGuiApp, &QGuiApplication::saveStateRequest, this, &SessionEnd::NotRestarted);
     // The program ends when its main window does: a quit is then the session manager's alone,
     // never the close of a box that was the only window on screen.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -75,11 +76,18 @@ void SessionEnd::OnSignal() {
 }
 
 // Qt's documents: a program must not quit here; the session may go on, or be called off.
-void SessionEnd::OnCommitData(QSessionManager&) {
+void SessionEnd::OnCommitData(QSessionManager& manager) {
+    NotRestarted(manager);
     CDialog* main = AfxGetMainWnd();
     if (auto* host = main != nullptr ? static_cast<QtDialogHost*>(main->Host()) : nullptr) {
         host->SaveSession();
     }
+}
+
+// Not brought back by the next session: it would start in the session manager's folder, not the
+// list's, and the program takes no argument, the session's id included.
+void SessionEnd::NotRestarted(QSessionManager& manager) {
+    manager.setRestartHint(QSessionManager::RestartNever);
 }
 
 bool SessionEnd::eventFilter(QObject* watched, QEvent* event) {

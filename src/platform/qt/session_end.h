@@ -26,6 +26,7 @@ public:
 private:
     void OnSignal();
     void OnCommitData(QSessionManager& manager);
+    static void NotRestarted(QSessionManager& manager);
     // The application's quit, which the session manager's "Die" sends: never the window's close,
     // whose boxes nobody would answer.
     bool eventFilter(QObject* watched, QEvent* event) override;
