@@ -21,6 +21,7 @@ std::string Record(const std::string& url, const std::string& user, const std::s
 const std::string kStore = Record("https://b.example.com", "bob", "pw-b");
 const std::string kAdded = Record("https://a.example.com", "ann", "pw-a");
 const std::string kOther = Record("https://written.by.another.copy", "u", "p");
+const std::string kRecovery = "sitelist.txt.~lv-recovery";
 
 // Runs a Windows program of the prefix to its end; its exit status. Meanwhile this program's
 // own windows answer, as wineboot sends its messages to them too.
@@ -91,12 +92,25 @@ TEST_P(SessionEndTest, SavesTheAddedEntry) {
     EXPECT_EQ(App().Store(), kAdded + kStore);
 }
 
-// Another program wrote the file since the load: the exit would ask, so the end leaves it.
-TEST_P(SessionEndTest, APendingQuestionLeavesTheFileAsItIs) {
+// Another program wrote the file since the load: the exit would ask, so the end leaves it and
+// keeps the window's list aside, for the next start to offer. The same with the exit's merge
+// box up, whose answer would come too late.
+TEST_P(SessionEndTest, APendingQuestionLeavesTheFileAndKeepsTheListAside) {
     AddA();
     App().WriteStore(kOther);
     EndSession();
     EXPECT_EQ(App().Store(), kOther);
+    EXPECT_EQ(ReadFile(App().CurrentDir() + "/" + kRecovery), kAdded + kStore);
+}
+
+TEST_P(SessionEndTest, TheExitsMergeBoxUpLeavesTheFileAndKeepsTheListAside) {
+    AddA();
+    App().WriteStore(kOther);
+    Click(App().Item(IDCANCEL));
+    ASSERT_NE(OwnedBox(App().Main(), kAttention).hwnd, nullptr) << "Exit showed no merge box";
+    EndSession();
+    EXPECT_EQ(App().Store(), kOther);
+    EXPECT_EQ(ReadFile(App().CurrentDir() + "/" + kRecovery), kAdded + kStore);
 }
 
 // F1's box is up when the session ends: the program saves and ends all the same.
