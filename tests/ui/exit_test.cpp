@@ -454,6 +454,33 @@ TEST_F(ExitTest, AnEarlierAccountsRowOutlivesTheMergeWithAnotherCopysSave) {
 }
 #endif
 
+#ifndef _WIN32  // Windows lets no other program replace the file while the save holds it
+// Another copy saves, after the questions, a list with records after an empty line: the save
+// is held back, and once this window's changes are merged into that list, the exit asks about
+// the merged file from the start, so that those records are not dropped unasked.
+TEST_F(ExitTest, AfterAHeldBackSaveTheMergedFileIsAskedAboutInFull) {
+    WriteStore(kOld);
+    const std::string other = kOld + "\r\nhidden.com\r\nhu\r\nhp\r\n";
+    fake.answers = {kIdYes, kIdCancel};  // the merge; back to the window at the next question
+    Run([&](FakeHost& w) {
+        AddB(w);
+        os::seam::Reset();
+        os::seam::BeforeCall(os::seam::Call::create, 1, [&] {
+            WriteBytes(dir.File("other.txt"), other);
+            std::filesystem::rename(dir.File("other.txt"), dir.File(kStoreFileName));
+        });
+        w.Click(kIdCancel);
+        os::seam::Reset();
+        EXPECT_FALSE(w.ended);
+        ASSERT_EQ(fake.boxes.size(), 2u);
+        EXPECT_EQ(fake.boxes[0].text.rfind(FillPercent1(kMergedChangedFile, StoreFile::Path()), 0),
+                  0u);
+        EXPECT_EQ(fake.boxes[1], Question(kAskDropUnread));
+    });
+    EXPECT_EQ(StoreBytes(), other);
+}
+#endif
+
 // Another copy saved, in row order, a list with two accounts under one address before the exit:
 // the merge reads it record by record, and the save keeps the earlier account as the load's
 // list would.
