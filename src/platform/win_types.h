@@ -61,12 +61,17 @@ inline constexpr std::uint32_t kLbsNoIntegralHeight = 0x0100;
 // Message box types and answers.
 namespace mb {
 inline constexpr unsigned kOk = 0x0000;
+inline constexpr unsigned kOkCancel = 0x0001;
 inline constexpr unsigned kYesNoCancel = 0x0003;
 inline constexpr unsigned kYesNo = 0x0004;
 inline constexpr unsigned kButtonsMask = 0x000F;
 inline constexpr unsigned kIconStop = 0x0010;
 inline constexpr unsigned kIconExclamation = 0x0030;
 inline constexpr unsigned kIconMask = 0x00F0;
+// The button that Enter presses and that has the focus when the box opens; the first without.
+inline constexpr unsigned kDefButton2 = 0x0100;
+inline constexpr unsigned kDefButton3 = 0x0200;
+inline constexpr unsigned kDefButtonMask = 0x0F00;
 inline constexpr unsigned kSystemModal = 0x1000;
 }  // namespace mb
 

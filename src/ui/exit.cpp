@@ -4,6 +4,7 @@
 
 #include "platform/app.h"
 #include "resource.h"
+#include "ui/box_types.h"
 #include "ui/texts.h"
 
 namespace lv {
@@ -48,13 +49,11 @@ CLockvaneDlg::ExitStep CLockvaneDlg::MergeIntoUnloadedFile() {
     if (!m_file.LoadFailed()) {
         return ExitStep::next;
     }
-    const MergeOutcome merged =
-        m_changes.Empty() ? MergeOutcome::unread : MergeWithFile(kMergedUnreadFile);
-    if (merged == MergeOutcome::unread) {
-        MessageBox(AfxFormatString1(kLoadFailedAtExit, StoreFile::Path()), kAttention);
-        return ExitStep::close;
+    if (m_changes.Empty()) {
+        return ExitStep::close;  // the file stays as it is, and nothing of this window's is lost
     }
-    return StepAfter(merged);
+    const MergeOutcome merged = MergeWithFile(kMergedUnreadFile);
+    return merged == MergeOutcome::unread ? AskCloseUnsaved(kLoadFailedAtExit) : StepAfter(merged);
 }
 
 CLockvaneDlg::ExitStep CLockvaneDlg::CloseIfNothingToKeep() {
@@ -69,7 +68,11 @@ CLockvaneDlg::ExitStep CLockvaneDlg::CloseIfNothingToKeep() {
 }
 
 CLockvaneDlg::ExitStep CLockvaneDlg::AskOnReadOnlyVolume() {
-    return m_file.OnReadOnlyVolume() ? AskCloseUnsaved(kAskReadOnlyVolume) : ExitStep::next;
+    if (!m_file.OnReadOnlyVolume()) {
+        return ExitStep::next;
+    }
+    // A list that differs from the file only in how a save writes it loses nothing unsaved.
+    return m_changes.Empty() ? ExitStep::close : AskCloseUnsaved(kAskReadOnlyVolume);
 }
 
 CLockvaneDlg::ExitStep CLockvaneDlg::SaveAtExit() {
@@ -108,8 +111,8 @@ CLockvaneDlg::ExitStep CLockvaneDlg::MergeOtherSaves(bool& again) {
 
 CLockvaneDlg::ExitStep CLockvaneDlg::AskCloseUnsaved(const char* text) {
     const int answer =
-        MessageBox(AfxFormatString1(text, StoreFile::Path()), kAttention, mb::kYesNo);
-    return answer == kIdYes && !m_sessionEnded ? ExitStep::close : ExitStep::stay;
+        MessageBox(AfxFormatString1(text, StoreFile::Path()), kAttention, kCloseUnsavedBox);
+    return answer == kIdOk && !m_sessionEnded ? ExitStep::close : ExitStep::stay;
 }
 
 }  // namespace lv

@@ -10,6 +10,7 @@
 #include "common/fill.h"
 #include "platform/app.h"
 #include "resource.h"
+#include "ui/box_types.h"
 #include "store/merge/conflict_rows.h"
 #include "ui/texts.h"
 
@@ -35,8 +36,7 @@ CLockvaneDlg::MergeOutcome CLockvaneDlg::MergeWithFile(const char* intro) {
     if (!merge.Counts().Any()) {
         return MergeOutcome::closeUnsaved;  // this window's changes came to nothing to keep
     }
-    const int answer =
-        MessageBox(MergeBoxText(intro, merge.Counts()), kAttention, mb::kYesNoCancel);
+    const int answer = MessageBox(MergeBoxText(intro, merge.Counts()), kAttention, kQuestionBox);
     if (m_sessionEnded) {
         return MergeOutcome::keepOpen;  // the session's end saved or kept the file already
     }

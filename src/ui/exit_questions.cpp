@@ -9,6 +9,7 @@
 #include "common/fill.h"
 #include "platform/app.h"
 #include "resource.h"
+#include "ui/box_types.h"
 #include "ui/texts.h"
 
 namespace lv {
@@ -69,7 +70,7 @@ CLockvaneDlg::ExitStep CLockvaneDlg::AskBeforeSaving(bool again) {
 
 CLockvaneDlg::ExitStep CLockvaneDlg::AskEachQuestion(bool again) {
     for (const Question& q : QuestionsBeforeSaving(again)) {
-        switch (MessageBox(q.text, kAttention, mb::kYesNoCancel)) {
+        switch (MessageBox(q.text, kAttention, kQuestionBox)) {
             case kIdYes:
                 if (q.overwritesChange) {
                     m_file.AcceptDiskState();

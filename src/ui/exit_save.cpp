@@ -7,6 +7,7 @@
 
 #include "platform/app.h"
 #include "resource.h"
+#include "ui/box_types.h"
 #include "store/file/file_error.h"
 #include "store/merge/conflict_rows.h"
 #include "store/merge/text_version.h"
@@ -62,7 +63,8 @@ CLockvaneDlg::SaveOutcome CLockvaneDlg::Save() {
 // Failed twice: a save that cannot succeed must not trap the user in the window.
 CLockvaneDlg::SaveOutcome CLockvaneDlg::FailedAgain(const FileError& e) {
     AfxMessageBox(e.what(), mb::kIconStop);
-    return MessageBox(kAskCloseUnsaved, kAttention, mb::kYesNo) == kIdYes
+    return MessageBox(AfxFormatString1(kAskCloseUnsaved, StoreFile::Path()), kAttention,
+                      kCloseUnsavedBox) == kIdOk
                ? SaveOutcome::closeUnsaved
                : SaveOutcome::keepOpen;
 }

@@ -90,7 +90,7 @@ private:
     // The steps of the exit in order, up to the first that closes the window or keeps it open.
     ExitStep DecideExit();
     // The list started empty, as the load failed: the window's changes go into the file as it
-    // reads now, or nowhere.
+    // reads now, or, where it still does not read, nowhere once the user says so.
     ExitStep MergeIntoUnloadedFile();
     // Closes where a save would write the very list the file holds, or where another copy
     // saved and this window changed nothing to keep.
@@ -103,8 +103,8 @@ private:
     // Another copy saved: its list takes this window's changes, as often as it saves again.
     // Clears again after a merge: the questions are then about the file just read.
     ExitStep MergeOtherSaves(bool& again);
-    // Asks text, filled with the file's path: a Yes closes unsaved, unless the session has
-    // ended meanwhile.
+    // Asks text, filled with the file's path: OK closes unsaved, unless the session has ended
+    // meanwhile; Cancel goes back to the window.
     ExitStep AskCloseUnsaved(const char* text);
 
     // The questions before a save (exit_questions.cpp): what a save now would take from the

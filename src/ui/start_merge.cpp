@@ -7,6 +7,7 @@
 
 #include "platform/app.h"
 #include "resource.h"
+#include "ui/box_types.h"
 #include "store/file/file_error.h"
 #include "store/merge/conflict_rows.h"
 #include "store/merge/merge_copy.h"
@@ -59,7 +60,7 @@ void CLockvaneDlg::OfferConflictCopy(const ConflictCopy& found, const char* ask)
         MessageBox(AfxFormatString1(kCopyNotMerged, path), kAttention);
         return;
     }
-    if (MessageBox(AfxFormatString2(ask, path, StoreFile::Path()), kAttention, mb::kYesNo) !=
+    if (MessageBox(AfxFormatString2(ask, path, StoreFile::Path()), kAttention, kOfferBox) !=
         kIdYes) {
         return;
     }

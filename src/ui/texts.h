@@ -64,9 +64,11 @@ inline constexpr char kPasswordFieldName[] = "Password";
 inline constexpr char kUnstorableText[] =
     "The %1 cannot hold a line break, a NUL character or a Ctrl+Z character (0x1A): sitelist.txt "
     "could not keep it. Nothing was changed.";
+// Where no save can be made: OK closes without saving, Cancel goes back (kCloseUnsavedBox).
 inline constexpr char kLoadFailedAtExit[] =
-    "%1 could not be read when the program started, so it is left as it was. The changes "
-    "made since then are not saved.";
+    "%1 could not be read when the program started, and it still cannot be read, so the changes "
+    "made in this window cannot be merged into it. Close without saving them?"
+    "\n\nOK: close without saving; the file stays as it is.\nCancel: go back to the window.";
 // The questions before a save that would lose something; each ends with kSaveAnywayAnswers.
 inline constexpr char kAskDropUnread[] =
     "%1 holds records after an empty line or an end-of-file mark, which were not loaded. Saving "
@@ -114,9 +116,9 @@ inline constexpr char kAskTwoAccountsMany[] =
     "later account of each. Saving now keeps the earlier accounts too, each in a row of its "
     "own: its address followed by a blank and a conflict mark, which Open URL leaves out.";
 inline constexpr char kAskReadOnlyVolume[] =
-    "%1 is on a read-only disk or share, so the changes made to the list cannot be saved "
-    "there.\n\nYes: close without saving; the changes are lost and the file stays as it is.\nNo: "
-    "go back to the window.";
+    "%1 is on a read-only disk or share, so the changes made in this window cannot be saved "
+    "there. Close without saving them?\n\nOK: close without saving; the file stays as it "
+    "is.\nCancel: go back to the window.";
 inline constexpr char kSavedNotSynced[] =
     "The list was saved to %1, but the system did not confirm that it has reached the disk. If "
     "the computer loses power soon, the file may still hold the previous list.";
@@ -173,12 +175,12 @@ inline constexpr char kCopyNotRemoved[] =
     "passwords as plain text: remove it yourself; until then every start offers it again.";
 inline constexpr char kAskKeepsChanging[] =
     "%1 keeps changing while the list is being saved, perhaps because another program is writing "
-    "to it, so the changes made to the list cannot be saved now.\n\nYes: close without saving; "
-    "the changes are lost and the file stays as the other program leaves it.\nNo: go back to the "
-    "window.";
+    "to it, so the changes made in this window cannot be saved now. Close without saving "
+    "them?\n\nOK: close without saving; the file stays as the other program leaves it.\nCancel: "
+    "go back to the window.";
 inline constexpr char kAskCloseUnsaved[] =
-    "The list could not be saved again. Close the program without saving? The changes made "
-    "since the last save are lost.";
+    "%1 could not be saved again. Close without saving?\n\nOK: close without saving; the file "
+    "stays as it is.\nCancel: go back to the window.";
 
 inline constexpr char kShowPasswordText[] = LV_TEXT_MAIN_SHOW_PASSWORD;
 

@@ -227,7 +227,7 @@ int FakePlatform::AppMessageBox(DialogHost* owner, const char* caption, const ch
 
 int FakePlatform::Answer(unsigned type) {
     const unsigned buttons = type & mb::kButtonsMask;
-    if (buttons != mb::kYesNo && buttons != mb::kYesNoCancel) {
+    if (buttons != mb::kYesNo && buttons != mb::kYesNoCancel && buttons != mb::kOkCancel) {
         return kIdOk;
     }
     if (answers.empty()) {

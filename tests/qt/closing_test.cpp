@@ -92,8 +92,8 @@ void ClosingTest::closing() {
 
 // The window closes only when the program ends it. Here another copy saved while the window
 // had a change, and it asks first, with three answers: Yes saves the merged list, No closes
-// without saving, Cancel and Esc go back to the window, which then shows the merged list and
-// saves it at the next exit.
+// without saving, Cancel, Esc and Enter go back to the window, which then shows the merged list
+// and saves it at the next exit.
 void ClosingTest::closeAsked_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("closes");
@@ -102,6 +102,7 @@ void ClosingTest::closeAsked_data() {
     QTest::newRow("No") << int(QMessageBox::No) << true << false;
     QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false << true;
     QTest::newRow("Esc") << int(QMessageBox::NoButton) << false << true;
+    QTest::newRow("Enter") << int(BoxAnswer::kEnter) << false << true;
 }
 
 void ClosingTest::closeAsked() {
@@ -129,6 +130,9 @@ void ClosingTest::closeAsked() {
             QCOMPARE(box.caption, "Attention!");
             QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             QCOMPARE(box.icon, QMessageBox::NoIcon);
+            QCOMPARE(box.defaultButton, QMessageBox::Cancel);
+            QVERIFY(box.defaultHasFocus);
+            QCOMPARE(box.escapeButton, QMessageBox::Cancel);
         }
         if (!closes) {
             QTest::qWait(50);
@@ -143,8 +147,9 @@ void ClosingTest::closeAsked() {
     QCOMPARE(session.StoreFile(), saves ? merged : other);
 }
 
-// A store that cannot be read: the framework's box with the stop icon while the window opens,
-// then at exit the window's own box, and the window closes without writing.
+// A store that cannot be read: the framework's box with the stop icon while the window opens.
+// With no change, the exit closes at once; with one, it asks first, and Enter goes back to the
+// window, OK closes it. Either way nothing is written.
 void ClosingTest::fileErrorBoxes() {
     Session session(QByteArray{});
     QVERIFY(QDir(session.Dir()).mkdir("sitelist.txt"));
@@ -156,11 +161,23 @@ void ClosingTest::fileErrorBoxes() {
         QCOMPARE(loadBox.buttons, QMessageBox::Ok);
         QVERIFY2(loadBox.text.contains(session.Dir() + "/sitelist.txt"), qPrintable(loadBox.text));
         QCOMPARE(Rows(), QStringList{});
-        BoxAnswer exitBox;
+        Type(IDC_URL, "d.example");
+        Click(lv::kIdOk);
+        {
+            BoxAnswer exitBox(BoxAnswer::kEnter);
+            Key(Qt::Key_Escape);
+            QVERIFY(exitBox.Seen());
+            QCOMPARE(exitBox.caption, "Attention!");
+            QCOMPARE(exitBox.icon, QMessageBox::NoIcon);
+            QCOMPARE(exitBox.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+            QCOMPARE(exitBox.defaultButton, QMessageBox::Cancel);
+            QCOMPARE(exitBox.escapeButton, QMessageBox::Cancel);
+        }
+        QTest::qWait(50);
+        QVERIFY(Main() != nullptr);
+        BoxAnswer close(QMessageBox::Ok);
         Key(Qt::Key_Escape);
-        QVERIFY(exitBox.Seen());
-        QCOMPARE(exitBox.caption, "Attention!");
-        QCOMPARE(exitBox.icon, QMessageBox::NoIcon);
+        QVERIFY(close.Seen());
         QTRY_VERIFY(Main() == nullptr);
     });
     QVERIFY(session.EndedByProgram());

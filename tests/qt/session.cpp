@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 
@@ -215,8 +216,14 @@ BoxAnswer::BoxAnswer(QMessageBox::StandardButton answer)
                   icon = box->icon();
                   buttons = box->standardButtons();
                   parent = box->parentWidget();
+                  defaultButton = box->standardButton(box->defaultButton());
+                  defaultHasFocus =
+                      box->defaultButton() != nullptr && box->focusWidget() == box->defaultButton();
+                  escapeButton = box->standardButton(box->escapeButton());
                   if (answer == QMessageBox::NoButton) {
                       QTest::keyClick(box, Qt::Key_Escape);
+                  } else if (answer == kEnter) {
+                      QTest::keyClick(box, Qt::Key_Return);
                   } else if (QAbstractButton* button = box->button(answer)) {
                       button->click();
                   }

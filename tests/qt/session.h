@@ -100,12 +100,18 @@ private:
 // showed.
 class BoxAnswer {
 public:
+    // The answers that are no button: Esc (NoButton) and Enter.
+    static constexpr QMessageBox::StandardButton kEnter = QMessageBox::StandardButton(-1);
     explicit BoxAnswer(QMessageBox::StandardButton answer = QMessageBox::Ok);
     bool Seen() const { return m_watch.Ran(); }
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QWidget* parent = nullptr;
+    // The button that Enter presses, whether it had the focus as the box opened, and Esc's.
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    bool defaultHasFocus = false;
+    QMessageBox::StandardButton escapeButton = QMessageBox::NoButton;
 
 private:
     OnModal m_watch;

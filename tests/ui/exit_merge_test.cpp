@@ -34,7 +34,7 @@ protected:
     }
     static Box MergeBox(const char* intro, std::initializer_list<std::string_view> counts) {
         return {WithPath(intro) + FillPercents(kMergeCounts, counts) + kMergeAnswers, kAttention,
-                mb::kYesNoCancel, false};
+                kQuestionBox, false};
     }
     static std::string Mark() { return ConflictMark(std::time(nullptr)); }
     // The merge of Change with kOther: the other copy's a.com, and this window's as a marked
@@ -234,10 +234,10 @@ TEST_F(ExitMergeTest, AFileThatKeepsChangingDuringTheSaveEndsTheExitInABox) {
         const char* name;
         bool inPlace;  // no new file may be made beside the list
         int answer;
-    } cases[] = {{"RenameYes", false, kIdYes},
-                 {"RenameNo", false, kIdNo},
-                 {"InPlaceYes", true, kIdYes},
-                 {"InPlaceNo", true, kIdNo}};
+    } cases[] = {{"RenameOk", false, kIdOk},
+                 {"RenameCancel", false, kIdCancel},
+                 {"InPlaceOk", true, kIdOk},
+                 {"InPlaceCancel", true, kIdCancel}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteStore(kBase);
@@ -266,23 +266,23 @@ TEST_F(ExitMergeTest, AFileThatKeepsChangingDuringTheSaveEndsTheExitInABox) {
                 }
             }
             w.Click(kIdCancel);
-            EXPECT_EQ(w.ended, c.answer == kIdYes);
+            EXPECT_EQ(w.ended, c.answer == kIdOk);
             ASSERT_EQ(fake.boxes.size(), 3u);
             for (std::size_t i = 0; i < 2; ++i) {
                 EXPECT_TRUE(fake.boxes[i].text.starts_with(WithPath(kMergedChangedFile)))
                     << fake.boxes[i];
             }
             EXPECT_EQ(fake.boxes[2],
-                      (Box{WithPath(kAskKeepsChanging), kAttention, mb::kYesNo, false}));
+                      (Box{WithPath(kAskKeepsChanging), kAttention, kCloseUnsavedBox, false}));
             EXPECT_EQ(StoreBytes(), written);
             os::seam::Reset();
-            if (c.answer == kIdNo) {
+            if (c.answer == kIdCancel) {
                 fake.answers = {kIdYes};  // the merge into what the other program left
                 w.Click(kIdCancel);
                 EXPECT_TRUE(w.ended);
             }
         });
-        if (c.answer == kIdYes) {
+        if (c.answer == kIdOk) {
             EXPECT_EQ(StoreBytes(), written);
         } else {
             const std::string bytes = StoreBytes();

@@ -32,20 +32,25 @@ protected:
     std::string WithPath(std::string text) const {
         return text.replace(text.find("%1"), 2, StoreFile::Path());
     }
-    // After a load that failed for this cause, which said so: the user adds b.com and exits,
-    // and the window closes with the one box that says the list was not saved.
+    // After a load that failed for this cause, which said so: the user adds b.com and exits;
+    // the one box says that the list cannot be saved, and Cancel goes back to the window, OK
+    // closes it.
     void AddAndExitAfterAFailedLoad(FakeHost& w, FileError::Cause cause) {
         const std::string failed = FileError(cause, StoreFile::Path()).what();
         EXPECT_EQ(fake.boxes, (std::vector<Box>{{failed, "sitelist", mb::kIconStop, true}}));
         AddB(w);
-        fake.boxes.clear();
-        w.Click(kIdCancel);
-        EXPECT_TRUE(w.ended);
-        EXPECT_EQ(fake.boxes, (std::vector<Box>{Attention(WithPath(kLoadFailedAtExit))}));
+        const Box unsaved{WithPath(kLoadFailedAtExit), kAttention, kCloseUnsavedBox, false};
+        for (const int answer : {kIdCancel, kIdOk}) {
+            fake.boxes.clear();
+            fake.answers = {answer};
+            w.Click(kIdCancel);
+            EXPECT_EQ(w.ended, answer == kIdOk);
+            EXPECT_EQ(fake.boxes, std::vector<Box>{unsaved});
+        }
     }
     // A question before a save that would lose something, as the window asks it.
     Box Question(const char* text) const {
-        return {WithPath(text) + kSaveAnywayAnswers, kAttention, mb::kYesNoCancel, false};
+        return {WithPath(text) + kSaveAnywayAnswers, kAttention, kQuestionBox, false};
     }
 };
 
@@ -310,7 +315,7 @@ TEST_P(AskTest, EveryEarlierAccountUnderAnAddressIsKeptInARowOfItsOwnWhenTheUser
             } else {
                 EXPECT_EQ(w.ended, c.closed);
                 EXPECT_EQ(fake.boxes, (std::vector<Box>{{k.question + kSaveAnywayAnswers,
-                                                         kAttention, mb::kYesNoCancel, false}}));
+                                                         kAttention, kQuestionBox, false}}));
             }
         });
         const std::string bytes = StoreBytes();
@@ -543,7 +548,7 @@ TEST_F(ExitTest, ASecondFailedSaveOffersToCloseWithoutSaving) {
     const struct {
         int answer;
         bool closed;
-    } answers[] = {{kIdYes, true}, {kIdNo, false}};
+    } answers[] = {{kIdOk, true}, {kIdCancel, false}};
     for (const auto& a : answers) {
         SCOPED_TRACE(a.answer);
         WriteStore(kOld);
@@ -559,10 +564,11 @@ TEST_F(ExitTest, ASecondFailedSaveOffersToCloseWithoutSaving) {
             EXPECT_FALSE(w.ended);
             EXPECT_EQ(fake.boxes, std::vector<Box>{failure});
             w.Click(kIdCancel);
-            EXPECT_EQ(w.ended, a.closed);  // Yes: closed without saving
-            EXPECT_EQ(fake.boxes,
-                      (std::vector<Box>{
-                          failure, failure, {kAskCloseUnsaved, kAttention, mb::kYesNo, false}}));
+            EXPECT_EQ(w.ended, a.closed);  // OK: closed without saving
+            EXPECT_EQ(fake.boxes, (std::vector<Box>{failure,
+                                                    failure,
+                                                    {WithPath(kAskCloseUnsaved), kAttention,
+                                                     kCloseUnsavedBox, false}}));
             if (!a.closed) {
                 held = os::File();  // the next exit gets through
                 w.Click(kIdCancel);
@@ -611,10 +617,11 @@ TEST_F(ExitTest, AFileSavedAsUtf16IsReportedAndNeverWritten) {
 class ReadOnlyExitTest : public ExitTest {
 protected:
     // False, with the reason, where this process may not mount.
-    bool StartOnReadOnlyMount(std::string& why) {
+    bool StartOnReadOnlyMount(std::string& why, const std::string& bytes = kOld) {
+        m_bytes = bytes;
         const std::filesystem::path source = dir.File("source");
         std::filesystem::create_directory(source);
-        WriteBytes(source / kStoreFileName, kOld);
+        WriteBytes(source / kStoreFileName, bytes);
         std::filesystem::last_write_time(
             source / kStoreFileName,
             std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
@@ -626,7 +633,7 @@ protected:
         return true;
     }
     void ExpectFileUnchanged() const {
-        EXPECT_EQ(ReadBytes(dir.File("ro") / kStoreFileName), kOld);
+        EXPECT_EQ(ReadBytes(dir.File("ro") / kStoreFileName), m_bytes);
         EXPECT_EQ(std::filesystem::last_write_time(dir.File("ro") / kStoreFileName), m_time);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("source")),
                                 std::filesystem::directory_iterator()),
@@ -636,6 +643,7 @@ protected:
 private:
     ReadOnlyMount m_mount;
     std::filesystem::file_time_type m_time;
+    std::string m_bytes;
 };
 
 TEST_F(ReadOnlyExitTest, AnUnchangedListClosesAtTheFirstEscWithNoMessage) {
@@ -652,11 +660,26 @@ TEST_F(ReadOnlyExitTest, AnUnchangedListClosesAtTheFirstEscWithNoMessage) {
     ExpectFileUnchanged();
 }
 
+// A save would write this file otherwise (CR LF for its LF), but nothing of the window's is
+// lost unsaved: no box that speaks of changes.
+TEST_F(ReadOnlyExitTest, AFileThatOnlyASaveWouldRewriteClosesWithNoMessage) {
+    std::string why;
+    if (!StartOnReadOnlyMount(why, "a.com\nau\nap\n")) {
+        GTEST_SKIP() << why;
+    }
+    Run([&](FakeHost& w) {
+        w.Click(kIdCancel);
+        EXPECT_TRUE(w.ended);
+    });
+    EXPECT_TRUE(fake.boxes.empty());
+    ExpectFileUnchanged();
+}
+
 TEST_F(ReadOnlyExitTest, AChangedListSaysSoAtTheFirstExitAndOffersToCloseOrGoBack) {
     const struct {
         int answer;
-        bool closed;  // Yes: close without saving; No: back to the window
-    } answers[] = {{kIdYes, true}, {kIdNo, false}};
+        bool closed;  // OK: close without saving; Cancel: back to the window
+    } answers[] = {{kIdOk, true}, {kIdCancel, false}};
     std::string why;
     if (!StartOnReadOnlyMount(why)) {
         GTEST_SKIP() << why;
@@ -670,11 +693,24 @@ TEST_F(ReadOnlyExitTest, AChangedListSaysSoAtTheFirstExitAndOffersToCloseOrGoBac
             w.Click(kIdCancel);
             EXPECT_EQ(w.ended, a.closed);
         });
-        EXPECT_EQ(
-            fake.boxes,
-            (std::vector<Box>{{WithPath(kAskReadOnlyVolume), kAttention, mb::kYesNo, false}}));
+        EXPECT_EQ(fake.boxes, (std::vector<Box>{{WithPath(kAskReadOnlyVolume), kAttention,
+                                                 kCloseUnsavedBox, false}}));
         ExpectFileUnchanged();
     }
+}
+
+// The load failed and the window changed nothing: the exit closes with no box that speaks of
+// changes, and the file stays as it is.
+TEST_F(ExitTest, AFailedLoadWithNoChangeClosesWithNoBox) {
+    const std::string other(kUtf16, 8);
+    WriteStore(other);
+    Run([&](FakeHost& w) {
+        fake.boxes.clear();  // the load's own failure
+        w.Click(kIdCancel);
+        EXPECT_TRUE(w.ended);
+    });
+    EXPECT_TRUE(fake.boxes.empty());
+    EXPECT_EQ(StoreBytes(), other);
 }
 
 TEST_F(ExitTest, ADanglingLinkIsAFailedLoadAndNoFileAppears) {

@@ -40,7 +40,7 @@ protected:
     // The start's question about the copy of this name.
     Box Question(const char* name = kSyncthingCopy) const {
         return {AfxFormatString2(kAskMergeCopy, Shown(name), StoreFile::Path()), kAttention,
-                mb::kYesNo, false};
+                kOfferBox, false};
     }
     // The rows that a Yes shows: the list's, the copy's new one, and its other password as a
     // marked row.

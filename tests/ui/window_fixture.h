@@ -15,6 +15,7 @@
 #include "store/file/store.h"
 #include "support/temp_dir.h"
 #include "ui/lockvane_dlg.h"
+#include "ui/box_types.h"
 #include "ui/texts.h"
 
 namespace lv::test {

@@ -1,6 +1,7 @@
 #include "platform/qt/message_box.h"
 
 #include <QMessageBox>
+#include <vector>
 
 #include "platform/qt/local_text.h"
 #include "platform/win_types.h"
@@ -26,26 +27,45 @@ QMessageBox::Icon IconOf(unsigned type) {
     }
 }
 
-QMessageBox::StandardButtons ButtonsOf(unsigned type) {
+// The buttons in Windows' order, which the default-button flags count in.
+std::vector<QMessageBox::StandardButton> ButtonsOf(unsigned type) {
     switch (type & mb::kButtonsMask) {
         case mb::kYesNoCancel:
-            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
         case mb::kYesNo:
-            return QMessageBox::Yes | QMessageBox::No;
+            return {QMessageBox::Yes, QMessageBox::No};
+        case mb::kOkCancel:
+            return {QMessageBox::Ok, QMessageBox::Cancel};
         default:
-            return QMessageBox::Ok;
+            return {QMessageBox::Ok};
     }
+}
+
+QMessageBox::StandardButton DefaultOf(unsigned type,
+                                      const std::vector<QMessageBox::StandardButton>& buttons) {
+    const std::size_t nth = (type & mb::kDefButtonMask) / mb::kDefButton2;
+    return nth < buttons.size() ? buttons[nth] : buttons.front();
+}
+
+// Esc as Windows has it: Cancel where there is one, else the last answer (No, or the one OK).
+QMessageBox::StandardButton EscapeOf(const std::vector<QMessageBox::StandardButton>& buttons) {
+    return buttons.back();
 }
 
 }  // namespace
 
 int ShowMessageBox(QWidget* owner, std::string_view caption, std::string_view text, unsigned type) {
-    QMessageBox box(IconOf(type), ToQt(caption), ToQt(text), ButtonsOf(type), owner);
+    const std::vector<QMessageBox::StandardButton> buttons = ButtonsOf(type);
+    QMessageBox::StandardButtons all;
+    for (const QMessageBox::StandardButton button : buttons) {
+        all |= button;
+    }
+    QMessageBox box(IconOf(type), ToQt(caption), ToQt(text), all, owner);
     box.setObjectName(QStringLiteral("messageBox"));
     box.setTextFormat(Qt::PlainText);  // a file name may hold "<"
-    if ((type & mb::kButtonsMask) == mb::kYesNoCancel) {
-        box.setEscapeButton(QMessageBox::Cancel);  // as Windows does: Esc goes back
-    }
+    // Set, not left to Qt: its own choice for Yes and No is Yes for Enter.
+    box.setDefaultButton(DefaultOf(type, buttons));
+    box.setEscapeButton(EscapeOf(buttons));
     switch (box.exec()) {
         case QMessageBox::Yes:
             return kIdYes;
