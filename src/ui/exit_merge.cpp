@@ -12,6 +12,7 @@
 #include "resource.h"
 #include "ui/box_types.h"
 #include "store/merge/conflict_rows.h"
+#include "store/merge/text_version.h"
 #include "ui/texts.h"
 
 namespace lv {
@@ -50,22 +51,34 @@ CLockvaneDlg::MergeOutcome CLockvaneDlg::MergeWithFile(const char* intro) {
 void CLockvaneDlg::TakeMerge(FileMerge& merge) {
     std::string current;
     m_entries.GetRowText(m_current, current);
+    const bool showsRow = FieldsShowRow(current);
     try {
         merge.TakeInto(m_entries, m_file, m_changes);
     } catch (...) {
         m_urlList.ResetContent(m_rows);  // the list control shows what the entries hold
         throw;
     }
-    ShowMergedList(current);
+    ShowMergedList(current, showsRow);
 }
 
-void CLockvaneDlg::ShowMergedList(const std::string& current) {
+bool CLockvaneDlg::FieldsShowRow(const std::string& text) const {
+    if (text.empty() || GetDlgItemText(IDC_URL) != text) {
+        return false;
+    }
+    const TextVersion shown = VersionOf(m_entries, text);
+    return GetDlgItemText(IDC_USER_NAME) == shown.userName &&
+           GetDlgItemText(IDC_PASSWORD) == shown.password;
+}
+
+void CLockvaneDlg::ShowMergedList(const std::string& current, bool showRow) {
     m_urlList.ResetContent(m_rows);
     const int count = m_entries.GetRowCount();
     const int row = current.empty() ? kNoRow : m_entries.FindRow(current);
     m_current = row != kNoRow ? row : std::max(0, std::min(m_current, count - 1));
     m_urlList.SetCurSel(m_current);
-    ShowRow(m_current);
+    if (showRow) {
+        ShowRow(m_current);
+    }
 }
 
 CLockvaneDlg::ExitStep CLockvaneDlg::StepAfter(MergeOutcome outcome) {

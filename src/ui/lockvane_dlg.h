@@ -139,8 +139,11 @@ private:
     MergeOutcome MergeWithFile(const char* intro);
     // The window takes the merge: its list, file and changes, shown in the list control.
     void TakeMerge(FileMerge& merge);
-    // The list control shows the merged entries, and the fields the row of current, if any.
-    void ShowMergedList(const std::string& current);
+    // Whether the fields show the row of text as it stands, and nothing typed over it.
+    bool FieldsShowRow(const std::string& text) const;
+    // The list control shows the merged entries, and, where showRow, the fields the row of
+    // current, if any; else they keep what the user typed.
+    void ShowMergedList(const std::string& current, bool showRow);
     // What the exit does after a merge that was read: go on to save it, close, or stay.
     static ExitStep StepAfter(MergeOutcome outcome);
 

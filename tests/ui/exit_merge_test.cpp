@@ -104,6 +104,23 @@ TEST_F(ExitMergeTest, EachAnswerToTheMergeBox) {
 // Where the rows and the pair changed on different sides, each change stands; a conflict row
 // that the other copy holds under another minute's mark is not added again. The same from a
 // file in row order and from one merged through a list of its own.
+// Text typed into the fields and not yet added is the user's: Cancel at the merge box leaves it
+// there, while the list shows the merged rows.
+TEST_F(ExitMergeTest, CancelAtTheMergeBoxKeepsWhatWasTypedIntoTheFields) {
+    WriteStore(kBase);
+    fake.answers = {kIdCancel};
+    Run([&](FakeHost& w) {
+        Change(w);
+        Fill(w, "typed.com", "typed user", "typed password");
+        WriteStore(kOther);
+        w.Click(kIdCancel);
+        EXPECT_FALSE(w.ended);
+        EXPECT_EQ(w.rows.size(), 4u);  // the merged list
+        ExpectRowsInStep(w);
+        EXPECT_EQ(Fields(w), (Texts{"typed.com", "typed user", "typed password"}));
+    });
+}
+
 TEST_F(ExitMergeTest, EachSidesChangeStandsAndNoPairIsAddedTwice) {
     const std::string earlier = "a.com (conflict 2026-12-16 09:00)\r\nau\r\nmine\r\n";
     const struct {
