@@ -10,6 +10,7 @@
 #include "platform/app.h"
 #include "resource.h"
 #include "ui/box_types.h"
+#include "ui/earlier_accounts.h"
 #include "ui/texts.h"
 
 namespace lv {
@@ -48,7 +49,8 @@ std::vector<CLockvaneDlg::Question> CLockvaneDlg::QuestionsBeforeSaving(bool aga
         if (m_file.HasCutText()) {
             add(AfxFormatString1(kAskCutText, path), false);
         }
-        if (const auto addresses = m_file.AddressesWithTwoAccounts(); !addresses.empty()) {
+        if (const auto addresses = AddressesLosingAnAccount(m_entries, m_file.EarlierAccounts());
+            !addresses.empty()) {
             add(AskTwoAccounts(path, addresses), false);
         }
         if (m_file.HasOtherNames()) {

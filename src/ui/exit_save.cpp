@@ -8,6 +8,7 @@
 #include "platform/app.h"
 #include "resource.h"
 #include "ui/box_types.h"
+#include "ui/earlier_accounts.h"
 #include "store/file/file_error.h"
 #include "store/merge/conflict_rows.h"
 #include "store/merge/text_version.h"
@@ -37,7 +38,9 @@ void GiveRowOfItsOwn(const EarlierAccount& account, std::string_view mark, Entry
 void KeepEarlierAccounts(StoreFile& file, EntryList& list, ChangeRecord& changes) {
     const std::string mark = ConflictMark(std::time(nullptr));
     for (const EarlierAccount& account : file.EarlierAccounts()) {
-        GiveRowOfItsOwn(account, mark, list, changes);
+        if (WouldLose(list, account)) {  // else the user deleted, renamed or matched it
+            GiveRowOfItsOwn(account, mark, list, changes);
+        }
     }
     file.EarlierAccountsKept();
 }

@@ -342,6 +342,55 @@ TEST_P(AskTest, EveryEarlierAccountUnderAnAddressIsKeptInARowOfItsOwnWhenTheUser
     }
 }
 
+// The question about an address's earlier account is asked only while a save would lose it:
+// the list still holds the address, with another pair.
+TEST_F(ExitTest, TheTwoAccountsQuestionGoesWithTheAddressOrItsOtherPair) {
+    const std::string file = "a.com\r\nu1\r\np1\r\na.com\r\nu2\r\np2\r\nb.com\r\nbu\r\nbp\r\n";
+    const struct {
+        const char* name;
+        std::function<void(FakeHost&)> play;
+        bool asked;
+        std::string saved;  // where not asked
+    } cases[] = {
+        {"both rows of the address deleted",
+         [](FakeHost& w) {
+             for (int row = 0; row < 2; ++row) {
+                 w.Type(IDC_URL, "a.com");
+                 w.Click(IDC_DELETE_ENTRY);
+             }
+         },
+         false, "b.com\r\nbu\r\nbp\r\n"},
+        {"the later pair made the earlier",
+         [](FakeHost& w) {
+             Fill(w, "a.com", "u1", "p1");
+             w.Click(IDC_EDIT_ENTRY);
+         },
+         false, "a.com\r\nu1\r\np1\r\na.com\r\nu1\r\np1\r\nb.com\r\nbu\r\nbp\r\n"},
+        {"one of the two rows deleted",
+         [](FakeHost& w) {
+             w.Type(IDC_URL, "a.com");
+             w.Click(IDC_DELETE_ENTRY);
+         },
+         true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteStore(file);
+        fake.boxes.clear();
+        fake.answers = {kIdCancel};
+        Run([&](FakeHost& w) {
+            c.play(w);
+            w.Click(kIdCancel);
+            EXPECT_EQ(w.ended, !c.asked);
+            const std::vector<Box> question{
+                {FillPercents(kAskTwoAccounts, {StoreFile::Path(), "a.com"}) + kSaveAnywayAnswers,
+                 kAttention, kQuestionBox, false}};
+            EXPECT_EQ(fake.boxes, c.asked ? question : std::vector<Box>{});
+        });
+        EXPECT_EQ(StoreBytes(), c.asked ? file : c.saved);
+    }
+}
+
 TEST_P(AskTest, AFileWithAnotherNameIsPartedFromItOnlyWhenTheUserSaysYes) {
     const AskCase& c = GetParam();
     WriteStore(kOld);
