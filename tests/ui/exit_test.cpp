@@ -634,7 +634,8 @@ TEST_F(ExitTest, AFailedLoadIsReportedAndTheExitNeverOverwritesTheFile) {
         os::File held = Hold();
         Run([&](FakeHost& w) {
             EXPECT_TRUE(w.rows.empty());
-            AddAndExitAfterAFailedLoad(w, FileError::Cause::generic);
+            // Held past the retries: said as such, not as an unknown error.
+            AddAndExitAfterAFailedLoad(w, FileError::Cause::sharingViolation);
         });
     }
     EXPECT_EQ(StoreBytes(), kOld);

@@ -23,6 +23,15 @@ std::string ResolveToLoad(const std::string& shown) {
     return path;
 }
 
+// Why the list did not open: another program holds it, it is no file, or anything else.
+FileError::Cause OpenFailure(std::error_code ec) {
+    if (HeldElsewhere(ec)) {
+        return FileError::Cause::sharingViolation;
+    }
+    return ec == os::kNotARegularFile ? FileError::Cause::notARegularFile
+                                      : FileError::Cause::generic;
+}
+
 // The list opened for reading, waiting out a brief holder; not open, and missing true, where
 // its name holds nothing.
 os::File OpenToRead(const std::string& path, const std::string& shown, bool& missing) {
@@ -30,9 +39,7 @@ os::File OpenToRead(const std::string& path, const std::string& shown, bool& mis
     os::File stream = OpenWaitingOutHolders(os::OpenForReading, path, ec);
     missing = ec == std::errc::no_such_file_or_directory;
     if (ec && !missing) {
-        ThrowFileError(ec == os::kNotARegularFile ? FileError::Cause::notARegularFile
-                                                  : FileError::Cause::generic,
-                       shown, ec);
+        ThrowFileError(OpenFailure(ec), shown, ec);
     }
     return stream;
 }

@@ -169,10 +169,8 @@ TEST_F(SaveStepsTest, AFileHeldElsewhereForAMomentIsWaitedOutAtStartAndAtExit) {
                 EXPECT_LT(held, 10) << "a holder that never lets go went unnoticed";
             } catch (const FileError& e) {
                 EXPECT_EQ(held, 10) << e.what();
-                // The load tells no cause of a file it cannot open, as before.
-                EXPECT_EQ(std::string(e.what()),
-                          Text(step.load ? FileError::Cause::generic
-                                         : FileError::Cause::sharingViolation));
+                // The load and the save alike say that another program holds the file.
+                EXPECT_EQ(std::string(e.what()), Text(FileError::Cause::sharingViolation));
             }
             EXPECT_EQ(CountOf(step.call), std::min(held + 1, 10));
             const bool saved = !step.load && held < 10;

@@ -54,10 +54,6 @@ void AddRows(EntryList& list, int count, const std::string& tag) {
 
 using test::NamesIn;
 
-std::string UnknownErrorText() {
-    return "An unknown error occurred while accessing " + StoreFile::Path() + ".";
-}
-
 class FaultTest : public ::testing::Test {
 protected:
     void SetUp() override { Collator::SetDefault(Collator::CaseFoldedBytes()); }
@@ -152,7 +148,8 @@ TEST_F(FaultTest, AFileHeldByAnotherProcessIsNeitherReadNorReplaced) {
             LoadStore(list, file);
             ADD_FAILURE() << "the load read a file that another process holds";
         } catch (const FileError& e) {
-            EXPECT_EQ(std::string(e.what()), UnknownErrorText());
+            EXPECT_EQ(std::string(e.what()),
+                      FileError(FileError::Cause::sharingViolation, StoreFile::Path()).what());
         }
         EXPECT_TRUE(file.LoadFailed());
         EXPECT_EQ(list.GetRowCount(), 0);
