@@ -4,15 +4,14 @@
 #include <cctype>
 #include <new>
 #include <string_view>
+#include <system_error>
 
 #include "os/file.h"
 #include "os/folder.h"
 #include "os/state_folder.h"
 #include "store/file/aside_names.h"
-#include "store/file/file_error.h"
-#include "store/file/list_lines.h"
+#include "store/file/recovery_write.h"
 #include "store/file/store.h"
-#include "store/file/text_file.h"
 
 namespace lv {
 namespace {
@@ -57,68 +56,45 @@ bool IsNumbered(std::string_view name, std::string_view base, bool ignoreCase) {
     return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Writes the list into file, new at at, and syncs it with its folder's entry; removes it where
-// any of that fails.
-bool WriteAt(const std::string& at, os::File& file, const EntryList& entries, os::FileStat& stat) {
-    std::error_code ec;
-    try {
-        TextWriter writer(file, at);
-        WriteList(entries, writer);
-        file.Sync(ec);
-    } catch (const FileError&) {
-        ec = std::make_error_code(std::errc::no_space_on_device);
-    }
-    if (!ec) {
-        stat = file.Stat();
-    }
-    std::error_code closed;
-    file.Close(closed);
-    if (!ec && !closed) {
-        os::SyncFolderOf(at, ec);
-    }
-    if (ec || closed) {
-        os::RemoveFile(at);
-        return false;
-    }
-    return true;
-}
-
-// The first free name from base in turn, made and written; like gives the access, and beside
-// the list the mode, group and access list too.
-RecoveryCopy WriteUnder(const std::string& base, const os::File* like, bool keepAccess,
-                        const EntryList& entries) {
+// The first free name from base in turn, written whole through a temporary file that
+// tempBeside names; like gives the access, and beside the list the mode, group and access list
+// too.
+RecoveryCopy WriteUnder(const std::string& base, const std::string& tempBeside,
+                        const os::File* like, bool keepAccess, const EntryList& entries) {
     for (int n = 1; n <= kMostCopies; ++n) {
-        const std::string at = Numbered(base, n);
+        const CopyPlace place{Numbered(base, n), tempBeside, like, keepAccess};
         std::error_code ec;
-        os::File file = os::CreateLike(at, like, ec);
+        const os::FileStat stat = WriteCopyWhole(place, entries, ec);
         if (ec == std::errc::file_exists) {
             continue;
         }
-        if (!ec && keepAccess && like != nullptr) {
-            os::KeepAccess(*like, file, ec);
-            if (ec) {
-                std::error_code ignored;
-                file.Close(ignored);
-                os::RemoveFile(at);
-            }
-        }
-        RecoveryCopy copy;
-        if (ec || !WriteAt(at, file, entries, copy.stat)) {
+        if (ec) {
             return {};
         }
-        copy.path = FullPathOf(at);
-        return copy;
+        return {FullPathOf(place.at), {}, stat};
     }
     return {};
 }
 
-// The files in folder that the names from base would name, as copies of list.
+// The temporary files that killed writes left in the state folder, where no start's sweep of a
+// save's leftovers looks; not one that a write under way holds.
+void SweepLeftovers(const std::string& folder, std::string_view base) {
+    std::error_code ec;
+    for (const std::string& name : os::OrdinaryFilesIn(folder, ec)) {
+        if (os::IsTempNameOf(name, base, os::kNamesIgnoreCase) && !os::HeldBySave(folder + name)) {
+            os::RemoveFile(folder + name);
+        }
+    }
+}
+
+// The files in folder that the names from base would name, as copies of list; not an empty one,
+// the reservation of a write that was killed.
 void AddFound(const std::string& folder, std::string_view base, const std::string& list,
               std::vector<RecoveryCopy>& found) {
     std::error_code ec;
     std::vector<os::ListedFile> files = os::ListOrdinaryFiles(folder, ec);
     std::erase_if(files, [&](const os::ListedFile& file) {
-        return !IsNumbered(file.name, base, os::kNamesIgnoreCase);
+        return file.stat.size == 0 || !IsNumbered(file.name, base, os::kNamesIgnoreCase);
     });
     std::sort(files.begin(), files.end(),
               [](const os::ListedFile& a, const os::ListedFile& b) { return a.name < b.name; });
@@ -134,11 +110,12 @@ RecoveryCopy WriteRecoveryCopy(const EntryList& entries) noexcept try {
     std::error_code ec;
     os::File held = os::OpenForReading(list, ec);  // whose access the copy takes
     const os::File* like = ec ? nullptr : &held;
-    RecoveryCopy copy = WriteUnder(list + kBesideSuffix, like, true, entries);
+    RecoveryCopy copy = WriteUnder(list + kBesideSuffix, list, like, true, entries);
     if (copy.path.empty()) {
         const std::string folder = os::MakeStateFolder(ec);
         if (!ec) {
-            copy = WriteUnder(StateFolderName(folder, list, kStateSuffix), like, false, entries);
+            const std::string base = StateFolderName(folder, list, kStateSuffix);
+            copy = WriteUnder(base, base, like, false, entries);
         }
     }
     copy.list = FullPathOf(list);
@@ -154,7 +131,9 @@ std::vector<RecoveryCopy> FindRecoveryCopies() {
     std::vector<RecoveryCopy> found;
     AddFound(folder, os::NameOf(full) + kBesideSuffix, full, found);
     if (const std::string state = os::StateFolder(); !state.empty()) {
-        AddFound(state, os::NameOf(StateFolderName(state, list, kStateSuffix)), full, found);
+        const std::string base = os::NameOf(StateFolderName(state, list, kStateSuffix));
+        SweepLeftovers(state, base);
+        AddFound(state, base, full, found);
     }
     return found;
 }

@@ -2,8 +2,12 @@
 //   crash_tool make DIR N       a list of N entries in DIR/sitelist.txt
 //   crash_tool save DIR [--kill-at CALL NTH] [--in-place] [--list-calls]
 //   crash_tool load DIR         prints rows=N digest=HEX recovery=WORD, or error=TEXT (exit 3)
+//   crash_tool recover DIR      a session's end unsaved: one entry added, a recovery copy written
+//   crash_tool offers DIR       the recovery copies that the next start offers, a line each:
+//                               copy=PATH whole=yes|no rows=N digest=HEX list=new|other, then
+//                               offers=N; list=new where the copy holds what recover would write
 // The save's changes depend only on the list it loads, so every save of one old list writes the
-// same new list.
+// same new list; every recovery copy of it holds the same list too.
 
 #include <cstdint>
 #include <cstdio>
@@ -14,12 +18,15 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "store/file/file_error.h"
 #include "os/file.h"
 #include "os/seam.h"
+#include "store/file/recovery_copy.h"
 #include "store/file/store.h"
 #include "store/file/text_file.h"
+#include "store/merge/conflict_copies.h"
 
 #ifdef _WIN32
 #include "common/windows_api.h"
@@ -199,14 +206,71 @@ std::string RecoveryOf(const StoreFile& file) {
     return "none";
 }
 
+// The hash of the bytes that a save of list writes.
+unsigned long long DigestOf(const EntryList& list) {
+    TextWriter bytes;  // counts and hashes, writes nothing
+    WriteRecords(list, bytes);
+    return static_cast<unsigned long long>(bytes.Hash());
+}
+
 int Load() {
     EntryList list;
     StoreFile file;
     LoadStore(list, file);
-    TextWriter bytes;  // counts and hashes, writes nothing
-    WriteRecords(list, bytes);
-    std::printf("rows=%d digest=%016llx recovery=%s\n", list.GetRowCount(),
-                static_cast<unsigned long long>(bytes.Hash()), RecoveryOf(file).c_str());
+    std::printf("rows=%d digest=%016llx recovery=%s\n", list.GetRowCount(), DigestOf(list),
+                RecoveryOf(file).c_str());
+    return 0;
+}
+
+// What the window added before its session ended with a question pending.
+void AddBeforeTheEnd(EntryList& list) {
+    AddEntry(list, "https://added-before-the-logout.example.net/", "kept", Filler(5, 24));
+}
+
+int Recover() {
+    EntryList list;
+    StoreFile file;
+    LoadStore(list, file);
+    AddBeforeTheEnd(list);
+    MarkSaveBegins();
+    const RecoveryCopy copy = WriteRecoveryCopy(list);
+    if (copy.path.empty()) {
+        std::fprintf(stderr, "no recovery copy was written\n");
+        return kFileError;
+    }
+    std::printf("copy=%s\n", copy.path.c_str());
+    return 0;
+}
+
+// A copy's line: how the start's read takes it, and whether it holds the list that recover
+// writes, expected.
+void PrintOffer(const RecoveryCopy& found, const EntryList& expected) {
+    EntryList copy;
+    std::printf("copy=%s ", found.path.c_str());
+    try {
+        const CopyRead read = ReadConflictCopy({found.path, found.list, found.stat}, copy);
+        const bool same =
+            copy.GetRowCount() == expected.GetRowCount() && DigestOf(copy) == DigestOf(expected);
+        std::printf("whole=%s rows=%d digest=%016llx list=%s\n",
+                    read.refused == CopyRefusal::none && read.whole ? "yes" : "no",
+                    copy.GetRowCount(), DigestOf(copy), same ? "new" : "other");
+    } catch (const FileError& e) {
+        std::printf("whole=no error=%s\n", e.what());
+    }
+}
+
+// The list as the start left it, read again with nothing mended, and the copies as the start
+// finds them.
+int Offers() {
+    EntryList expected;
+    StoreFile file;
+    ReadStoreAgain(expected, file);
+    AddBeforeTheEnd(expected);
+    const std::vector<RecoveryCopy> found = FindRecoveryCopies();
+    for (const RecoveryCopy& copy : found) {
+        PrintOffer(copy, expected);
+    }
+    std::printf("offers=%d\n", static_cast<int>(found.size()));
     return 0;
 }
 
@@ -232,7 +296,9 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: crash_tool make DIR N\n"
                  "       crash_tool save DIR [--kill-at CALL NTH] [--in-place] [--list-calls]\n"
-                 "       crash_tool load DIR\n");
+                 "       crash_tool load DIR\n"
+                 "       crash_tool recover DIR\n"
+                 "       crash_tool offers DIR\n");
     return kUsage;
 }
 
@@ -248,6 +314,12 @@ int Run(int argc, char** argv) {
     std::filesystem::current_path(dir);
     if (command == "load" && argc == 3) {
         return Load();
+    }
+    if (command == "recover" && argc == 3) {
+        return Recover();
+    }
+    if (command == "offers" && argc == 3) {
+        return Offers();
     }
     SaveOptions options;
     if (command == "save" && ParseSave(argc, argv, options)) {
