@@ -7,10 +7,10 @@
 #include <ctime>
 #include <string>
 
-#include "common/fill.h"
 #include "platform/app.h"
 #include "resource.h"
 #include "ui/box_types.h"
+#include "ui/merge_counts_text.h"
 #include "store/merge/conflict_rows.h"
 #include "store/merge/text_version.h"
 #include "ui/texts.h"
@@ -19,12 +19,7 @@ namespace lv {
 namespace {
 
 std::string MergeBoxText(const char* intro, const MergeCounts& counts) {
-    return AfxFormatString1(intro, StoreFile::Path()) +
-           FillPercents(kMergeCounts,
-                        {std::to_string(counts.added), std::to_string(counts.changed),
-                         std::to_string(counts.removed), std::to_string(counts.conflicts),
-                         std::to_string(counts.keptEdits)}) +
-           kMergeAnswers;
+    return AfxFormatString1(intro, StoreFile::Path()) + MergeCountsText(counts) + kMergeAnswers;
 }
 
 }  // namespace

@@ -87,10 +87,19 @@ inline constexpr char kMergedChangedFile[] =
 inline constexpr char kMergedUnreadFile[] =
     "%1 could not be read when the program started, but it can be read now. The changes made in "
     "this window have been merged into the list that it holds.";
-inline constexpr char kMergeCounts[] =
-    "\n\nThis window added %1, changed %2 and removed %3 entries.\nChanged on both sides, kept as "
-    "two rows (this window's version is marked \"conflict\"): %4.\nDeleted on one side and "
-    "changed on the other, kept as changed: %5.";
+// What the merge did (merge_counts_text.h): only the counts that are not nought.
+inline constexpr char kMergeDone[] = "This window %1.";
+inline constexpr char kMergeAdded[] = "added %1";
+inline constexpr char kMergeChanged[] = "changed %1";
+inline constexpr char kMergeRemoved[] = "removed %1";
+inline constexpr char kAnd[] = " and ";
+inline constexpr char kMergeConflicts[] =
+    "%1 changed on both sides: each is kept as two rows, this window's with a mark after its "
+    "address, such as \"(conflict 2026-12-18 10:15)\".";
+inline constexpr char kMergeKeptEdits[] =
+    "%1 deleted on one side and changed on the other: kept as changed.";
+inline constexpr char kOneEntry[] = "1 entry";
+inline constexpr char kEntries[] = "%1 entries";
 inline constexpr char kMergeAnswers[] =
     "\n\nYes: save the merged list.\nNo: close without saving; the file stays as it is and this "
     "window's changes are lost.\nCancel: go back to the window, which shows the merged list.";

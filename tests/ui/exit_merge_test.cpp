@@ -9,6 +9,7 @@
 #include "store/merge/conflict_rows.h"
 #include "os/file.h"
 #include "os/seam.h"
+#include "ui/merge_counts_text.h"
 #include "window_fixture.h"
 
 namespace lv::test {
@@ -32,9 +33,9 @@ protected:
     static std::string WithPath(std::string text) {
         return text.replace(text.find("%1"), 2, StoreFile::Path());
     }
-    static Box MergeBox(const char* intro, std::initializer_list<std::string_view> counts) {
-        return {WithPath(intro) + FillPercents(kMergeCounts, counts) + kMergeAnswers, kAttention,
-                kQuestionBox, false};
+    static Box MergeBox(const char* intro, const MergeCounts& counts) {
+        return {WithPath(intro) + MergeCountsText(counts) + kMergeAnswers, kAttention, kQuestionBox,
+                false};
     }
     static std::string Mark() { return ConflictMark(std::time(nullptr)); }
     // The merge of Change with kOther: the other copy's a.com, and this window's as a marked
@@ -54,7 +55,7 @@ protected:
 // Yes saves the merged list; No closes and leaves the other copy's file; Cancel goes back to
 // the window, which shows the merged list, and the next exit saves it without asking again.
 TEST_F(ExitMergeTest, EachAnswerToTheMergeBox) {
-    const Box box = MergeBox(kMergedChangedFile, {"1", "0", "1", "1", "0"});
+    const Box box = MergeBox(kMergedChangedFile, {1, 0, 1, 1, 0});
     const struct {
         const char* name;
         int answer;
@@ -127,20 +128,20 @@ TEST_F(ExitMergeTest, EachSidesChangeStandsAndNoPairIsAddedTwice) {
         const char* name;
         std::string base, other;
         std::string password;  // this window's for a.com
-        std::initializer_list<std::string_view> counts;
+        MergeCounts counts;
         std::string merged;
     } cases[] = {
         {"two rows, the pair changed here, one row deleted there",
          "a.com\r\nau\r\nold\r\na.com\r\nau\r\nold\r\nb.com\r\nbu\r\nbp\r\n",
          "a.com\r\nau\r\nold\r\nb.com\r\nbu\r\nbp\r\n",
          "NEW",
-         {"0", "1", "0", "0", "0"},
+         {0, 1, 0, 0, 0},
          "a.com\r\nau\r\nNEW\r\nb.com\r\nbu\r\nbp\r\n"},
         {"this window's version there already, under another mark",
          kBase,
          "a.com\r\nau\r\ntheirs\r\n" + earlier + "b.com\r\nbu\r\nbp\r\n",
          "mine",
-         {"0", "0", "0", "1", "0"},
+         {0, 0, 0, 1, 0},
          "a.com\r\nau\r\ntheirs\r\n" + earlier + "b.com\r\nbu\r\nbp\r\n"},
     };
     for (const auto& c : cases) {
@@ -211,9 +212,8 @@ TEST_F(ExitMergeTest, ACopySavedWhileTheMergeBoxIsUpIsMergedAgain) {
         EXPECT_TRUE(w.ended);
     });
     // The second merge is against the second copy's list: the conflict is settled by then.
-    EXPECT_EQ(fake.boxes,
-              (std::vector<Box>{MergeBox(kMergedChangedFile, {"1", "0", "1", "1", "0"}),
-                                MergeBox(kMergedChangedFile, {"2", "0", "1", "0", "0"})}));
+    EXPECT_EQ(fake.boxes, (std::vector<Box>{MergeBox(kMergedChangedFile, {1, 0, 1, 1, 0}),
+                                            MergeBox(kMergedChangedFile, {2, 0, 1, 0, 0})}));
     ExpectMergedFile(mark, "e.com\r\neu\r\nep\r\n");
 }
 
@@ -235,8 +235,7 @@ TEST_F(ExitMergeTest, ACopySavedJustBeforeTheReplaceIsMerged) {
         os::seam::Reset();
         EXPECT_TRUE(w.ended);
     });
-    EXPECT_EQ(fake.boxes,
-              std::vector<Box>{MergeBox(kMergedChangedFile, {"1", "0", "1", "1", "0"})});
+    EXPECT_EQ(fake.boxes, std::vector<Box>{MergeBox(kMergedChangedFile, {1, 0, 1, 1, 0})});
     ExpectMergedFile(mark);
     EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{kStoreFileName});
 }
@@ -334,8 +333,7 @@ TEST_F(ExitMergeTest, AfterAFailedLoadTheExitMergesIntoTheFileOnceItReads) {
             w.Click(kIdOk);
             fake.boxes.clear();
             w.Click(kIdCancel);
-            EXPECT_EQ(fake.boxes,
-                      std::vector<Box>{MergeBox(kMergedUnreadFile, {"1", "0", "0", "0", "0"})});
+            EXPECT_EQ(fake.boxes, std::vector<Box>{MergeBox(kMergedUnreadFile, {1, 0, 0, 0, 0})});
             EXPECT_EQ(w.ended, a.answer != kIdCancel);
             if (a.answer == kIdCancel) {
                 EXPECT_EQ(w.rows, (Rows{"a.com", "b.com", "x.com"}));
