@@ -8,6 +8,19 @@
 namespace lv {
 namespace {
 
+// The advice names the editor of the system the user is on.
+#ifdef _WIN32
+constexpr char kUnicodeText[] =
+    "%1 is saved as Unicode (UTF-16), which this program cannot read, so the list starts empty "
+    "and the file is left as it is. To use it here, open it in Notepad, choose File > Save As, "
+    "set Encoding to ANSI and save it under the same name.";
+#else
+constexpr char kUnicodeText[] =
+    "%1 is saved as Unicode (UTF-16), which this program cannot read, so the list starts empty "
+    "and the file is left as it is. To use it here, open it in a text editor and save it again "
+    "under the same name with the character encoding UTF-8.";
+#endif
+
 const char* TemplateOf(FileError::Cause cause) {
     switch (cause) {
         case FileError::Cause::accessDenied:
@@ -23,10 +36,7 @@ const char* TemplateOf(FileError::Cause cause) {
             return "%1 is not an ordinary file: the list cannot be kept in a folder, a device "
                    "or a pipe.";
         case FileError::Cause::unicodeText:
-            return "%1 is saved as Unicode (UTF-16), which this program cannot read, so the list "
-                   "starts empty and the file is left as it is. To use it here, open it in "
-                   "Notepad, choose File > Save As, set Encoding to ANSI and save it under the "
-                   "same name.";
+            return kUnicodeText;
         case FileError::Cause::generic:
             break;
     }

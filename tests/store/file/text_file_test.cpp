@@ -16,6 +16,12 @@
 
 namespace lv {
 namespace {
+
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
 namespace fs = std::filesystem;
 using test::kOldBytes;
 
@@ -184,7 +190,10 @@ TEST_F(TextFileTest, AFileSavedAsUtf16IsAFailedLoadThatLeavesItAsItIs) {
             ADD_FAILURE() << "the load took it";
         } catch (const FileError& e) {
             EXPECT_EQ(e.cause(), FileError::Cause::unicodeText);
-            EXPECT_EQ(std::string(e.what()).find(StoreFile::Path() + " is saved as Unicode"), 0u);
+            const std::string text = e.what();
+            EXPECT_EQ(text.find(StoreFile::Path() + " is saved as Unicode"), 0u);
+            // Its advice names an editor of the system that the user is on.
+            EXPECT_EQ(text.find("Notepad") != std::string::npos, kWindows) << text;
         }
         EXPECT_TRUE(file.LoadFailed());
         EXPECT_EQ(list.GetRowCount(), 0);
