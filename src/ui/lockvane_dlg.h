@@ -162,7 +162,7 @@ private:
     void TellStartRepair();
     // The start's merge (start_merge.cpp): offers each recovery copy that an earlier session's
     // end left, then each conflict copy beside the list, for a merge into it; ask is the
-    // question, filled with the copy's path and the list's.
+    // question, filled with the copy's path.
     void MergeConflictCopies();
     void OfferConflictCopy(const ConflictCopy& found, const char* ask);
     // Removes the copies merged into the list: only once the list that holds their entries is

@@ -60,8 +60,8 @@ void CLockvaneDlg::OfferConflictCopy(const ConflictCopy& found, const char* ask)
         MessageBox(AfxFormatString1(kCopyNotMerged, path), kAttention);
         return;
     }
-    if (MessageBox(AfxFormatString2(ask, path, StoreFile::Path()), kAttention, kOfferBox) !=
-        kIdYes) {
+    const std::string question = AfxFormatString1(ask, path) + kCopyMergeRule + kOfferAnswers;
+    if (MessageBox(question, kAttention, kOfferBox) != kIdYes) {
         return;
     }
     MergeCopy(copy, m_entries, m_changes, ConflictMark(std::time(nullptr)));

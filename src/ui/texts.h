@@ -142,24 +142,22 @@ inline constexpr char kLeftoverKept[] =
     "%1 was missing, and its last save had left only %2, which may not hold the whole list. That "
     "file is kept as it is and not loaded: open it in a text editor to see what it holds. The "
     "list starts empty.";
-// The start's question about a conflict copy that a sync service left beside the list.
+// The start's questions about a copy beside the list: the question, then kCopyMergeRule and
+// kOfferAnswers.
 inline constexpr char kAskMergeCopy[] =
-    "%1 is a conflict copy of %2: a sync service kept it when the list was changed on two "
-    "machines at once. Merge it into the list?\n\nEntries of the copy that the list lacks are "
-    "added. An entry that both hold with different user names or passwords is kept as two rows: "
-    "the copy's in a second row whose address is followed by \"(conflict\", the date and the "
-    "time. Entries that were deleted on one machine come back.\n\nThe copy is removed once the "
-    "list has been saved.\n\nYes: merge it.\nNo: leave it as it is; the next start asks again.";
+    "Merge %1 into the list? A sync service kept this conflict copy when the list was changed on "
+    "two machines at once; entries deleted on one machine come back.";
 // What the shutdown screen says while the session's end saves.
 inline constexpr char kSavingAtSessionEnd[] = "Lockvane is saving the list of passwords.";
-// The start's question about the list that a session's end kept aside, unsaved.
 inline constexpr char kAskMergeRecovery[] =
-    "%1 holds changes that were not saved when the session ended: the session ended while "
-    "saving them needed an answer. Merge them into %2?\n\nEntries of the copy that the list "
-    "lacks are added. An entry that both hold with different user names or passwords is kept as "
-    "two rows: the copy's in a second row whose address is followed by \"(conflict\", the date "
-    "and the time.\n\nThe copy is removed once the list has been saved.\n\nYes: merge it.\nNo: "
-    "leave it as it is; the next start asks again.";
+    "Merge %1 into the list? It holds changes that were not saved when the session ended, as "
+    "saving them then needed an answer.";
+inline constexpr char kCopyMergeRule[] =
+    "\n\nEntries that only the copy holds are added; where both hold an address with another "
+    "user name or password, the copy's goes into a second row, marked like \"(conflict "
+    "2026-12-18 10:15)\". The copy is removed once the list is saved.";
+inline constexpr char kOfferAnswers[] =
+    "\n\nYes: merge it.\nNo: leave it as it is; the next start asks again.";
 inline constexpr char kCopyNotMerged[] =
     "%1 is a conflict copy of the list that a sync service kept, but this program cannot read "
     "all of it: it is saved as Unicode (UTF-16), or holds a NUL character, records after an "

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include "platform/app.h"
 #include "session.h"
 #include "ui/texts.h"
 
@@ -53,7 +54,9 @@ void StartMergeTest::keyboardAnswers() {
         QVERIFY(question.Ran());  // before the window showed
         QCOMPARE(caption, Q(lv::kAttention));
         QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
-        QVERIFY2(text.startsWith(copy + " is a conflict copy of "), qPrintable(text));
+        const std::string asked = lv::AfxFormatString1(lv::kAskMergeCopy, copy.toStdString()) +
+                                  lv::kCopyMergeRule + lv::kOfferAnswers;
+        QCOMPARE(text, QString::fromStdString(asked));
         QCOMPARE(Rows(), merged ? kThreeRows + QStringList{"d.example"} : kThreeRows);
         Key(Qt::Key_Escape);
         QTRY_VERIFY(Main() == nullptr);

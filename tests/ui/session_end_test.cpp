@@ -44,8 +44,8 @@ protected:
     }
     // The next start's question about the recovery copy at path.
     static Box Offer(const std::string& path) {
-        return {AfxFormatString2(kAskMergeRecovery, path, StoreFile::Path()), kAttention, kOfferBox,
-                false};
+        return {AfxFormatString1(kAskMergeRecovery, path) + kCopyMergeRule + kOfferAnswers,
+                kAttention, kOfferBox, false};
     }
 
 private:

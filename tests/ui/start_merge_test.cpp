@@ -39,8 +39,8 @@ protected:
     static std::string Shown(const char* name = kSyncthingCopy) { return os::FullPath(name); }
     // The start's question about the copy of this name.
     Box Question(const char* name = kSyncthingCopy) const {
-        return {AfxFormatString2(kAskMergeCopy, Shown(name), StoreFile::Path()), kAttention,
-                kOfferBox, false};
+        return {AfxFormatString1(kAskMergeCopy, Shown(name)) + kCopyMergeRule + kOfferAnswers,
+                kAttention, kOfferBox, false};
     }
     // The rows that a Yes shows: the list's, the copy's new one, and its other password as a
     // marked row.
