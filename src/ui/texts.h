@@ -71,22 +71,22 @@ inline constexpr char kLoadFailedAtExit[] =
     "\n\nOK: close without saving; the file stays as it is.\nCancel: go back to the window.";
 // The questions before a save that would lose something; each ends with kSaveAnywayAnswers.
 inline constexpr char kAskDropUnread[] =
-    "%1 holds records after an empty line or an end-of-file mark, which were not loaded. Saving "
-    "now removes them from the file.";
+    "Save anyway, and drop the records of %1 after its empty line or end-of-file mark? They "
+    "were not loaded, so a save removes them from the file.";
 inline constexpr char kAskOverwriteChanged[] =
-    "%1 has changed on disk since it was loaded, perhaps by another copy of the program. Saving "
-    "now replaces those changes with this list.";
+    "Save anyway over what another program wrote to %1? It has changed on disk since it was "
+    "loaded, perhaps by another copy of the program, and a save replaces that with this list.";
 inline constexpr char kSaveAnywayAnswers[] =
-    "\n\nYes: save anyway.\nNo: close without saving; the file stays as it is.\nCancel: go back "
-    "to the window.";
+    "\n\nYes: save.\nNo: close without saving; the file stays as it is.\nCancel: go back to the "
+    "window.";
 // The exit's merge with the list that the file holds now: one of the first two, then what the
 // merge did, then the answers.
 inline constexpr char kMergedChangedFile[] =
-    "%1 has changed on disk since it was loaded, perhaps by another copy of the program. The "
-    "changes made in this window have been merged into the list that it holds now.";
+    "Save the changes made in this window into %1, merged with the list that it holds now? The "
+    "file has changed on disk since it was loaded, perhaps by another copy of the program.";
 inline constexpr char kMergedUnreadFile[] =
-    "%1 could not be read when the program started, but it can be read now. The changes made in "
-    "this window have been merged into the list that it holds.";
+    "Save the changes made in this window into %1, merged with the list that it holds? The file "
+    "could not be read when the program started, but it can be read now.";
 // What the merge did (merge_counts_text.h): only the counts that are not nought.
 inline constexpr char kMergeDone[] = "This window %1.";
 inline constexpr char kMergeAdded[] = "added %1";
@@ -101,29 +101,30 @@ inline constexpr char kMergeKeptEdits[] =
 inline constexpr char kOneEntry[] = "1 entry";
 inline constexpr char kEntries[] = "%1 entries";
 inline constexpr char kMergeAnswers[] =
-    "\n\nYes: save the merged list.\nNo: close without saving; the file stays as it is and this "
-    "window's changes are lost.\nCancel: go back to the window, which shows the merged list.";
+    "\n\nYes: save the merged list.\nNo: close without saving; the file stays as it is, without "
+    "the changes made in this window.\nCancel: go back to the window, which shows the merged "
+    "list.";
 
 // Texts of our own, where the save keeps the file whole wherever it is kept.
 inline constexpr char kAskCutText[] =
-    "%1 holds a NUL character, which this program cannot keep: saving now cuts each line that "
-    "holds one at that character.";
+    "Save anyway, and cut the lines of %1 that hold a NUL character at that character? This "
+    "program cannot keep one.";
 inline constexpr char kAskPartNames[] =
-    "%1 has more than one name (a hard link). Saving writes the new list under this name only; "
-    "the file's other names keep the old list.";
+    "Save anyway, under this name of %1 only? The file has more than one name (a hard link), and "
+    "its other names keep the old list.";
 inline constexpr char kAskPartNamesInPlace[] =
-    "%1 has more than one name (a hard link). No new file can take its place here, so saving "
-    "writes the new list to the file itself: all of its names get the new list, and none keeps "
-    "the old one.";
+    "Save anyway, under every name of %1? The file has more than one name (a hard link), and no "
+    "new file can take its place here, so a save writes the new list into the file itself: all "
+    "of its names get it, and none keeps the old list.";
 // Addresses with more than one account: one, or how many and the first few (%3).
 inline constexpr char kAskTwoAccounts[] =
-    "%1 holds more than one account for the address \"%2\", but the list shows only the later "
-    "one. Saving now keeps the earlier account too, in a row of its own: the address followed "
-    "by a blank and a conflict mark, which Open URL leaves out.";
+    "Save, and keep the earlier account of \"%2\" in a row of its own? %1 holds more than one "
+    "account for that address, and the list shows only the later one. The earlier one's row is "
+    "the address followed by a blank and a conflict mark, which Open URL leaves out.";
 inline constexpr char kAskTwoAccountsMany[] =
-    "%1 holds more than one account for each of %2 addresses (%3), but the list shows only the "
-    "later account of each. Saving now keeps the earlier accounts too, each in a row of its "
-    "own: its address followed by a blank and a conflict mark, which Open URL leaves out.";
+    "Save, and keep the earlier accounts of %2 addresses (%3) in rows of their own? %1 holds "
+    "more than one account for each, and the list shows only the later one. Each earlier one's "
+    "row is its address followed by a blank and a conflict mark, which Open URL leaves out.";
 inline constexpr char kAskReadOnlyVolume[] =
     "%1 is on a read-only disk or share, so the changes made in this window cannot be saved "
     "there. Close without saving them?\n\nOK: close without saving; the file stays as it "
