@@ -84,13 +84,13 @@ within 60 "the main window did not show after Yes" has_window "$main_window"
 within 60 "the merge question stayed up after Yes" no_window '^Attention!$'
 xdotool windowactivate --sync "$(window_named "$main_window")"
 xdotool key alt+x
-# Any further box gets its default answer; the program must end.
+# Any further box gets Yes (save); the program must end.
 end=$((SECONDS + 60))
 while running; do
   [ "$SECONDS" -lt "$end" ] || fail "after 60 s: the program did not end after Exit"
   if box=$(window_named '^Attention!$') && [ -n "$box" ]; then
-    echo "a box at the exit: $(xdotool getwindowname "$box"); answered with Return"
-    xdotool windowactivate --sync "$box" key Return
+    echo "a box at the exit: $(xdotool getwindowname "$box"); answered Yes"
+    xdotool windowactivate --sync "$box" key alt+y
   fi
   sleep 0.5
 done
