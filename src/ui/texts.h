@@ -166,14 +166,14 @@ inline constexpr char kCopyNotMerged[] =
     "stays as it is.";
 // A file named as a conflict copy that anyone who may write the folder could have put there.
 inline constexpr char kCopyOfOtherUser[] =
-    "%1 is named as a copy of the list, but it belongs to another user than the list "
-    "does, so it may not come from this program or a sync service at all. It is not read, and "
-    "stays as it is.";
+    "%1 is named as a copy of the list, but it belongs to another user than the list does, so "
+    "it may not come from this program or a sync service at all. It is not read, and stays as "
+    "it is; every start says so until it is moved out of this folder or removed.";
 inline constexpr char kCopyMoreOpen[] =
-    "%1 is named as a copy of the list, but users who may not read or change the list "
-    "may read or change this file, so it may not come from this program or a sync service at all. "
-    "It is not "
-    "read, and stays as it is.";
+    "%1 is named as a copy of the list, but users who may not read or change the list may read "
+    "or change this file, so it may not come from this program or a sync service at all. It is "
+    "not read, and stays as it is; every start says so until it is moved out of this folder or "
+    "removed.";
 inline constexpr char kCopyReplaced[] =
     "%1 was replaced, by a link or by another file, after this program found it beside the "
     "list. It is not read, and stays as it is.";
