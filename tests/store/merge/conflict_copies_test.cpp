@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -283,6 +284,55 @@ TEST_F(ConflictCopiesTest, ACopyThatCannotBeOpenedFailsWithItsPathAndNothingIsMa
     }
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_EQ(entries.GetRowCount(), 0);
+}
+
+// A file under a copy's name larger than any copy of the list is refused before a byte of it is
+// read; one of the bound's size is read. The files are sparse past their first bytes: a UTF-16
+// mark and three line ends, so that a read ends after its first record.
+TEST_F(ConflictCopiesTest, ACopyLargerThanTheBoundIsRefusedUnread) {
+    constexpr std::uint64_t kMiB = 1 << 20;
+    constexpr std::uint64_t kFloor = kCopySizeBound.atLeast;
+    const std::uint64_t small = std::string_view("a.com\r\nau\r\nap\r\n").size();
+    const struct {
+        const char* name;
+        bool list;
+        std::uint64_t listSize, copySize;
+        bool refused;
+    } cases[] = {
+        {"beside a small list, a byte over the least bound", true, small, kFloor + 1, true},
+        {"beside a small list, the least bound", true, small, kFloor, false},
+        {"beside no list, a byte over the least bound", false, 0, kFloor + 1, true},
+        {"beside a list of 5 MiB, a byte over 16 times it", true, 5 * kMiB, 80 * kMiB + 1, true},
+        {"beside a list of 5 MiB, 16 times it", true, 5 * kMiB, 80 * kMiB, false},
+        {"beside a list of 5 MiB, a byte over the least bound", true, 5 * kMiB, kFloor + 1, false},
+    };
+    const fs::path list = dir.File(kStoreFileName);
+    const fs::path copy = dir.File("sitelist.sync-conflict-20261217-083502-HD2C4H3.txt");
+    const std::string begins("\xFF\xFE\n\n\n", 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(list);
+        if (c.list) {
+            Write(list);
+            fs::resize_file(list, c.listSize);
+        }
+        Write(copy, begins);
+        fs::resize_file(copy, c.copySize);
+        const ConflictCopy found = Found(copy);
+        EntryList entries;
+        os::seam::Reset();  // from here the seam records the calls
+        const CopyRead read = ReadConflictCopy(found, entries);
+        const std::vector<os::seam::Call> calls = os::seam::Calls();
+        os::seam::Reset();
+        EXPECT_EQ(read.refused, c.refused ? CopyRefusal::tooLarge : CopyRefusal::none);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), os::seam::Call::read) == 0, c.refused);
+        EXPECT_FALSE(read.whole);  // read, it is UTF-16
+        EXPECT_EQ(entries.GetRowCount(), 0);
+        EXPECT_EQ(fs::file_size(copy), c.copySize);
+        std::string head(begins.size(), '\0');
+        std::ifstream(copy, std::ios::binary).read(head.data(), begins.size());
+        EXPECT_EQ(head, begins);
+    }
 }
 
 // An entry as a list holds it: text, user name, password, one per row.
