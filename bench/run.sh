@@ -4,6 +4,9 @@
 # timed in turn, five times each: medians, since one slow sort moves a ratio a lot. Each round
 # also saves over that file in place, with its journal, for the ratio to the ordinary save.
 # Then the load of the file that the save wrote, which is in row order as a user's file mostly is.
+# Then a sync service's conflict copy: the start's handling of a 512 MB copy of one line beside a
+# small list up to its first box, and the read and merge of a 1 M-record copy into a list of one
+# entry against the load of that file as the list, five times each, in turn: medians.
 #   bench/run.sh                          # the caller's locale
 #   LC_ALL=de_DE.UTF-8 bench/run.sh       # or any other, e.g. C, en_US.UTF-8
 # Extra arguments go to Google Benchmark, e.g. --benchmark_filter=FindRow.
@@ -71,4 +74,30 @@ LC_ALL=C awk -v load="$load" -v save="$save" -v sortms="$sort_ms" -v peak="$peak
   printf "  load of the file as saved, in row order: %.0f ms = %.2f x sort\n", saved, saved / sortms
   printf "  peak memory of the exit'"'"'s merge, 300 changes recorded: %.1f MB = %.2f x the file\n",
          m[6] / 1e6, m[6] / m[4]
+}'
+
+# A conflict copy: the first box beside a copy far over the bound, and a 1 M-record copy read and
+# merged into a list of one entry, against a load of that very file as the list.
+copies="$data/copies"
+[ -f "$copies/copy-merge/as-list/sitelist.txt" ] || "$bench" --make-copies "$copies" >/dev/null
+boxes=() box_peaks=() copy_loads=() copy_load_peaks=() merges=() merge_peaks=()
+for _ in 1 2 3 4 5; do
+  read -r _ ms _ peak _ < <("$bench" --first-box "$copies/one-line")
+  boxes+=("$ms") box_peaks+=("$peak")
+  read -r _ _ _ _ _ peak _ _ _ ms < <("$bench" --peak-load "$copies/copy-merge/as-list")
+  copy_loads+=("$ms") copy_load_peaks+=("$peak")
+  read -r _ ms _ peak _ < <("$bench" --copy-merge "$copies/copy-merge")
+  merges+=("$ms") merge_peaks+=("$peak")
+done
+LC_ALL=C awk -v box="$(median "${boxes[@]}")" -v boxpeak="$(median "${box_peaks[@]}")" \
+    -v load="$(median "${copy_loads[@]}")" -v loadpeak="$(median "${copy_load_peaks[@]}")" \
+    -v merge="$(median "${merges[@]}")" -v mergepeak="$(median "${merge_peaks[@]}")" 'BEGIN {
+  ratio = merge / load; ratio_mem = mergepeak / loadpeak
+  printf "\nConflict copies (medians of five); a copy is read up to max(16 x the list, 64 MiB)\n"
+  printf "  first box beside a 512 MB copy of one line %.1f ms, peak memory %.1f MB  (target <= 500 ms) %s\n",
+         box, boxpeak / 1e6, box <= 500 ? "met" : "MISSED"
+  printf "  1 M-record copy read and merged into one entry %.0f ms = %.2f x its load (%.0f ms)  (target <= 2.00) %s\n",
+         merge, ratio, load, ratio <= 2.0 ? "met" : "MISSED"
+  printf "  its peak memory %.1f MB = %.2f x its load'"'"'s (%.1f MB)  (target <= 2.00) %s\n",
+         mergepeak / 1e6, ratio_mem, loadpeak / 1e6, ratio_mem <= 2.0 ? "met" : "MISSED"
 }'

@@ -1,5 +1,6 @@
 // Load, save, the exit's unchanged check, FindRow, Find's walk and InsertRow on store files of
-// 10 k, 100 k and 1 M records, and the peak memory of a load.
+// 10 k, 100 k and 1 M records, the peak memory of a load and of the exit's merge, and the
+// start's handling of conflict copies.
 //
 //   store_bench --make-files DIR     writes DIR/<records>/sitelist.txt for each size
 //   store_bench --peak-load DIR      loads DIR/sitelist.txt once and prints its peak memory
@@ -10,6 +11,14 @@
 //   store_bench --peak-merge DIR     loads DIR/sitelist.txt, makes 300 changes as the window
 //                                    does, then reads DIR/other/ and merges; prints its peak
 //   store_bench --peak-merge-lists DIR   the same, with the other copy loaded as a list
+//   store_bench --make-copies DIR    writes DIR/one-line/ (a small list beside a 512 MB copy of
+//                                    one line) and DIR/copy-merge/ (a one-entry list beside a
+//                                    copy of 1 M records in row order, under the bound, which
+//                                    as-list/ holds as a list)
+//   store_bench --first-box DIR      the start's handling of DIR's copies up to the first box:
+//                                    FindConflictCopies and ReadConflictCopy; time and peak
+//   store_bench --copy-merge DIR     loads DIR/sitelist.txt, then reads and merges its copy as
+//                                    a Yes does; time and peak
 //   store_bench [benchmark flags]    runs the benchmarks on the files under $LV_BENCH_DIR
 
 #include <benchmark/benchmark.h>
@@ -32,8 +41,10 @@
 #include <vector>
 
 #include "store/merge/change_record.h"
+#include "store/merge/conflict_copies.h"
 #include "store/merge/conflict_rows.h"
 #include "store/merge/merge.h"
+#include "store/merge/merge_copy.h"
 #include "store/merge/merge_counts.h"
 #include "store/merge/merge_reader.h"
 #include "os/seam.h"
@@ -458,6 +469,110 @@ int PeakMerge(const fs::path& relative, bool lists) {
     return 0;
 }
 
+constexpr char kCopyName[] = "sitelist.sync-conflict-20261217-083502-HD2C4H3.txt";
+
+void WriteSmallList(const fs::path& dir) {
+    fs::create_directories(dir);
+    std::ofstream(dir / lv::kStoreFileName, std::ios::binary) << "mine.example.com\r\nme\r\npw\r\n";
+}
+
+// A copy that no sync service makes: one line of 512 MB, beside a list of one entry; and a copy
+// of 1 M records beside such a list.
+int MakeCopies(const fs::path& relative) {
+    const fs::path dir = fs::absolute(relative);
+    const fs::path oneLine = dir / "one-line";
+    WriteSmallList(oneLine);
+    {
+        std::ofstream out(oneLine / kCopyName, std::ios::binary);
+        const std::string block(1 << 20, 'x');
+        for (int i = 0; i < 512; ++i) {
+            out << block;
+        }
+    }
+    // As another machine's copy of this program saved it: in row order, one account a text.
+    // Shorter records than the other files', so that 1 M of them keep under the bound beside a
+    // list of one entry (MaxCopySize).
+    const fs::path merge = dir / "copy-merge";
+    WriteSmallList(merge);
+    lv::EntryList list;
+    {
+        lv::EntryList::Loader loader(list);
+        std::mt19937_64 random(29);
+        for (int i = 0; i < 1'000'000; ++i) {
+            const std::string url = RandomUrl(random);
+            const std::string user = std::string(Pick(random, kWords)) + std::to_string(i % 1000);
+            loader.Add(url, user, std::to_string(random() % 1'000'000'000'000));
+        }
+        loader.Finish();
+    }
+    InDir asList(merge / "as-list");
+    lv::StoreFile file;
+    fs::remove(lv::kStoreFileName);
+    lv::SaveStore(list, file);
+    fs::copy_file(lv::kStoreFileName, merge / kCopyName, fs::copy_options::overwrite_existing);
+    if (fs::file_size(lv::kStoreFileName) >
+        lv::MaxCopySize(fs::file_size(merge / lv::kStoreFileName))) {
+        std::fprintf(stderr, "the copy is larger than the bound: it would not be read\n");
+        return 1;
+    }
+    return 0;
+}
+
+// From the start of the copies' handling to the point where the first copy's box would show.
+int FirstBox(const fs::path& dir) {
+    InDir in(dir);
+    const long before = MaxRssBytes();
+    const auto start = Clock::now();
+    const std::vector<lv::ConflictCopy> copies = lv::FindConflictCopies();
+    if (copies.empty()) {
+        std::fprintf(stderr, "no copy in %s: run --make-copies first\n", dir.c_str());
+        return 1;
+    }
+    lv::EntryList copy;
+    lv::CopyRead read;
+    try {
+        read = lv::ReadConflictCopy(copies.front(), copy);
+    } catch (const std::exception& e) {
+        std::printf("failed: %s\n", e.what());  // a box all the same
+    }
+    const double took = MsSince(start);
+    std::printf("first_box_ms %.1f peak_rss_bytes %ld rss_before %ld refused %d rows %d\n", took,
+                MaxRssBytes(), before, static_cast<int>(read.refused), copy.GetRowCount());
+    return 0;
+}
+
+// The start's Yes to a copy: the list loaded, then the copy read and merged into it.
+int CopyMerge(const fs::path& dir) {
+    InDir in(dir);
+    lv::EntryList list;
+    lv::StoreFile file;
+    lv::LoadStore(list, file);
+    const std::vector<lv::ConflictCopy> copies = lv::FindConflictCopies();
+    if (copies.empty()) {
+        std::fprintf(stderr, "no copy in %s: run --make-copies first\n", dir.c_str());
+        return 1;
+    }
+    lv::ChangeRecord record;
+    const auto start = Clock::now();
+    lv::MergeCounts counts;
+    double readMs = 0;
+    {
+        lv::EntryList copy;
+        const lv::CopyRead read = lv::ReadConflictCopy(copies.front(), copy);
+        readMs = MsSince(start);
+        if (read.refused != lv::CopyRefusal::none || !read.whole) {
+            std::fprintf(stderr, "the copy was not read whole\n");
+            return 1;
+        }
+        counts = lv::MergeCopy(copy, list, record, lv::ConflictMark(std::time(nullptr)));
+    }
+    const double took = MsSince(start);
+    std::printf(
+        "read_and_merge_ms %.1f peak_rss_bytes %ld read_ms %.1f rows %d added %d recorded %zu\n",
+        took, MaxRssBytes(), readMs, list.GetRowCount(), counts.added, record.Count());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -478,6 +593,15 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && std::strcmp(argv[1], "--peak-merge-lists") == 0) {
         return PeakMerge(argv[2], true);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--make-copies") == 0) {
+        return MakeCopies(argv[2]);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--first-box") == 0) {
+        return FirstBox(argv[2]);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--copy-merge") == 0) {
+        return CopyMerge(argv[2]);
     }
     if (argc == 4 && std::strcmp(argv[1], "--once") == 0) {
         return Once(argv[2], argv[3]);

@@ -24,6 +24,8 @@ const char* RefusalText(CopyRefusal why) {
             return kCopyOfOtherUser;
         case CopyRefusal::moreOpen:
             return kCopyMoreOpen;
+        case CopyRefusal::tooLarge:
+            return kCopyTooLarge;
         case CopyRefusal::notAsListed:
         case CopyRefusal::none:
             break;

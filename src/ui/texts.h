@@ -174,6 +174,12 @@ inline constexpr char kCopyMoreOpen[] =
     "or change this file, so it may not come from this program or a sync service at all. It is "
     "not read, and stays as it is; every start says so until it is moved out of this folder or "
     "removed.";
+// A file under a copy's name larger than any copy of the list; the figures are kCopySizeBound's.
+inline constexpr char kCopyTooLarge[] =
+    "%1 is named as a copy of the list, but it is more than 16 times as large as the list and "
+    "larger than 64 MiB, far larger than any copy of the list could be, so it is not read, and "
+    "stays as it is: open it in a text editor to see what it holds, or move it out of the list's "
+    "folder, which also ends this message at each start.";
 inline constexpr char kCopyReplaced[] =
     "%1 was replaced, by a link or by another file, after this program found it beside the "
     "list. It is not read, and stays as it is.";

@@ -412,5 +412,37 @@ TEST_F(StartMergeTest, AMergedCopyThatCannotBeRemovedIsNamedWithWhy) {
 }
 #endif
 
+// A file under a copy's name larger than any copy of the list is refused unread, in a box as the
+// other refusals are, and stays; one of the bound's size is read (its UTF-16 is not merged). The
+// files are sparse past their first bytes.
+TEST_F(StartMergeTest, ACopyLargerThanTheBoundIsNotRead) {
+    const std::string begins("\xFF\xFE\n\n\n", 5);
+    const std::uint64_t bound = MaxCopySize(std::string_view(kList).size());
+    const struct {
+        const char* name;
+        std::uint64_t size;
+        const char* text;
+    } cases[] = {
+        {"a byte over the bound", bound + 1, kCopyTooLarge},
+        {"the bound's size: read", bound, kCopyNotMerged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteStore(kList);
+        WriteBytes(Copy(), begins);
+        fs::resize_file(Copy(), c.size);
+        fake.boxes.clear();
+        fake.answers = {kIdYes};
+        Run([&](FakeHost& w) {
+            EXPECT_EQ(fake.boxes, std::vector<Box>{Attention(AfxFormatString1(c.text, Shown()))});
+            EXPECT_EQ(w.rows, (Rows{"a.com", "shared.com"}));
+            w.Click(kIdCancel);
+        });
+        EXPECT_EQ(fake.answers.size(), 1u);  // nothing was asked
+        EXPECT_EQ(StoreBytes(), kList);
+        EXPECT_EQ(fs::file_size(Copy()), c.size);
+    }
+}
+
 }  // namespace
 }  // namespace lv::test

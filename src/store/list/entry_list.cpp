@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "store/list/fetch_ahead.h"
@@ -103,6 +104,27 @@ EntryList::Values& EntryList::Unpack(Entry& entry) {
     return ref;
 }
 
+EntryList::Entry* EntryList::Pack(std::string_view url, std::string_view userName,
+                                  std::string_view password) {
+    const bool packs =
+        userName.size() <= Entry::kMaxPairLength && password.size() <= Entry::kMaxPairLength;
+    char* memory =
+        m_arena.Allocate(packs ? Entry::SizeFor(url.size(), userName.size(), password.size())
+                               : Entry::SizeFor(url.size(), 0, 0));
+    auto* entry = new (memory) Entry;
+    char* bytes = entry->SetText(url);
+    if (packs) {
+        entry->loadedPair = 1;
+        entry->pairLength[0] = static_cast<std::uint16_t>(userName.size());
+        entry->pairLength[1] = static_cast<std::uint16_t>(password.size());
+        std::memcpy(bytes, userName.data(), userName.size());
+        std::memcpy(bytes + userName.size(), password.data(), password.size());
+    } else {
+        m_values.emplace(entry, Values::Of(userName, password));
+    }
+    return entry;
+}
+
 void EntryList::VisitRecords(RecordVisitor visit, void* context) const {
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         if (i + kFetchAhead < m_rows.size()) {
@@ -192,6 +214,81 @@ int EntryList::InsertRow(std::string_view text) {
     return static_cast<int>(at);
 }
 
+namespace {
+
+// The rows of two runs in row order, with no text in both, put into out in row order: each of the
+// shorter run's rows goes in where a search of the longer from the last one's place finds it.
+// Speed: a linear merge compared half of 1 M copy's rows with a list's one row; guarded by
+// bench/run.sh's copy merge; the Windows product runs it.
+template <typename Less>
+void MergeRuns(const RowVector& a, const RowVector& b, const Less& less, RowVector& out) {
+    const RowVector& shorter = a.size() <= b.size() ? a : b;
+    const RowVector& longer = a.size() <= b.size() ? b : a;
+    auto from = longer.begin();
+    for (PackedEntry* entry : shorter) {
+        // Steps of twice the length each time, then a binary search within the last.
+        auto low = from, high = from;
+        for (std::ptrdiff_t step = 1; high != longer.end() && less(*high, entry); step *= 2) {
+            low = high + 1;
+            high = longer.end() - high > step ? high + step : longer.end();
+        }
+        const auto to = std::lower_bound(low, high, entry, less);
+        out.insert(out.end(), from, to);
+        out.push_back(entry);
+        from = to;
+    }
+    out.insert(out.end(), from, longer.end());
+}
+
+}  // namespace
+
+void EntryList::AddTexts(const std::function<bool(NewText&)>& next) {
+    // Speed: a text at a time, each a search and a shift of the rows, took 10 s for 1 M texts of a
+    // copy into a list of one; guarded by bench/run.sh's copy merge; the Windows product runs it.
+    RowVector fresh;
+    try {
+        NewText text;
+        while (next(text)) {
+            const auto rows = static_cast<std::size_t>(std::max(text.rows, 1));
+            if (fresh.capacity() - fresh.size() < rows) {
+                fresh.reserve(std::max(fresh.size() + rows, 2 * fresh.capacity()));
+            }
+            fresh.insert(fresh.end(), rows, Pack(text.text, text.userName, text.password));
+        }
+        const auto less = [this](const Entry* a, const Entry* b) {
+            return m_collator->Less(a->Text(), b->Text());
+        };
+        if (!std::is_sorted(fresh.begin(), fresh.end(), less)) {
+            std::stable_sort(fresh.begin(), fresh.end(), less);
+        }
+        RowVector rows;
+        rows.reserve(m_rows.size() + fresh.size());
+        MergeRuns(m_rows, fresh, less, rows);
+        ForgetDetached(fresh);
+        m_rows.swap(rows);
+    } catch (...) {
+        // The new entries stay in the arena unused until the list goes; their pairs go now.
+        for (const Entry* entry : fresh) {
+            m_values.erase(entry);
+        }
+        throw;
+    }
+}
+
+// The pairs that the maps held for texts that rows now show with pairs of their own.
+void EntryList::ForgetDetached(const RowVector& rows) noexcept {
+    for (std::size_t i = 0; i < rows.size() && !m_detached.empty(); ++i) {
+        if (i > 0 && rows[i] == rows[i - 1]) {
+            continue;
+        }
+        if (auto it = m_detached.find(rows[i]->Text()); it != m_detached.end()) {
+            Entry* gone = it->second;
+            m_detached.erase(it);
+            Destroy(gone);
+        }
+    }
+}
+
 void EntryList::DeleteRow(int index) {
     if (index < 0 || index >= GetRowCount()) {
         return;
@@ -257,27 +354,11 @@ EntryList::Loader::~Loader() {
 
 void EntryList::Loader::Add(std::string_view url, std::string_view userName,
                             std::string_view password) {
-    const bool packs =
-        userName.size() <= Entry::kMaxPairLength && password.size() <= Entry::kMaxPairLength;
     auto& rows = m_list.m_rows;
     if (rows.size() == rows.capacity()) {
         rows.reserve(std::max<std::size_t>(1024, rows.capacity() * 2));
     }
-    char* memory =
-        m_list.m_arena.Allocate(packs ? Entry::SizeFor(url.size(), userName.size(), password.size())
-                                      : Entry::SizeFor(url.size(), 0, 0));
-    auto* entry = new (memory) Entry;
-    char* bytes = entry->SetText(url);
-    if (packs) {
-        entry->loadedPair = 1;
-        entry->pairLength[0] = static_cast<std::uint16_t>(userName.size());
-        entry->pairLength[1] = static_cast<std::uint16_t>(password.size());
-        std::memcpy(bytes, userName.data(), userName.size());
-        std::memcpy(bytes + userName.size(), password.data(), password.size());
-    } else {
-        m_list.m_values.emplace(entry, Values::Of(userName, password));
-    }
-    rows.push_back(entry);
+    rows.push_back(m_list.Pack(url, userName, password));
 }
 
 // Moves an entry's bytes to the end of an arena; a pair that the maps hold goes with it.

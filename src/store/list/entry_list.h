@@ -74,6 +74,17 @@ public:
     // Whether any row holds exactly this text.
     bool HoldsRow(std::string_view text) const { return FindRow(text) != kNoRow; }
 
+    // A text that no row shows yet, for AddTexts: its rows, at least one, and their pair.
+    struct NewText {
+        std::string_view text, userName, password;
+        int rows = 1;
+    };
+    // Gives each text that next hands out, until it returns false, its rows and its pair: what
+    // InsertRow and the maps would make of it, in one walk over the rows for them all. No row may
+    // show such a text yet and none may come twice; a pair that the maps hold for one gives way.
+    // Texts in row order cost no sort. On a failure the list is as it was.
+    void AddTexts(const std::function<bool(NewText&)>& next);
+
     TextMap userNames{*this, Field::userName};
     TextMap passwords{*this, Field::password};
 
@@ -146,6 +157,8 @@ private:
     }
     std::string_view View(const Entry& entry, Field field) const;
     Values& Unpack(Entry& entry);
+    // A new entry of text and pair in the arena, packed as a load packs it.
+    Entry* Pack(std::string_view url, std::string_view userName, std::string_view password);
 
     std::string_view RowValue(int index, Field field) const;
     std::size_t LowerBound(std::string_view text) const;
@@ -153,6 +166,7 @@ private:
     Entry* FindEntry(std::string_view text) const;
     Entry& FindOrCreateEntry(std::string_view text);
     void ForgetIfUnused(Entry* entry);
+    void ForgetDetached(const RowVector& rows) noexcept;
     void Destroy(Entry* entry) noexcept;
 
     void DeleteEntries() noexcept;

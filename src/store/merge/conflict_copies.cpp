@@ -236,6 +236,13 @@ CopyRefusal RefusalOf(os::Access access) {
 
 }  // namespace
 
+std::uint64_t MaxCopySize(std::uint64_t listSize) {
+    const std::uint64_t times = listSize <= UINT64_MAX / kCopySizeBound.timesTheList
+                                    ? listSize * kCopySizeBound.timesTheList
+                                    : UINT64_MAX;
+    return std::max(times, kCopySizeBound.atLeast);
+}
+
 CopyRead ReadConflictCopy(const ConflictCopy& copy, EntryList& entries) {
     std::error_code ec;
     const os::ListedFile listed{os::NameOf(copy.path), copy.listed};
@@ -253,6 +260,10 @@ CopyRead ReadConflictCopy(const ConflictCopy& copy, EntryList& entries) {
         return read;
     }
     read.stat = stream.Stat();
+    if (read.stat.size > MaxCopySize(os::StatPath(copy.list).size)) {
+        read.refused = CopyRefusal::tooLarge;
+        return read;
+    }
     ListSink sink(entries);
     const RecordsRead records = ReadRecords(stream, copy.path, sink);
     read.whole = !records.utf16 && !records.unread && !records.cutText &&

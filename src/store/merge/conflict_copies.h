@@ -2,6 +2,7 @@
 // The copies of the list that sync services leave beside it when two machines changed it:
 // found strictly by the names that Syncthing, Nextcloud, ownCloud and Dropbox give them.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -33,13 +34,28 @@ struct ConflictCopy {
 // there, and a folder this user cannot list shows no copy to merge.
 std::vector<ConflictCopy> FindConflictCopies();
 
-// Why a copy was not read: anything there may have been put by another than the list's owner.
+// Why a copy was not read: anything there may have been put by another than the list's owner,
+// and a file under such a name need not be a copy at all.
 enum class CopyRefusal {
     none,
     notAsListed,  // a link, or another file, took the listed one's place
     otherOwner,   // another user's than the list's owner's
     moreOpen,     // open to users that the list is closed to
+    tooLarge,     // larger than any copy of the list could be (kCopySizeBound)
 };
+
+// The largest copy that is read: timesTheList times the list's size, and never less than
+// atLeast, so that the copy of a small list that the other machine filled is still read. A sync
+// service's copy is the list as another machine saved it; a file far larger is none, and reading
+// it would cost many loads' time and memory before its box could show (bench/run.sh's first box).
+struct CopySizeBound {
+    std::uint64_t timesTheList;
+    std::uint64_t atLeast;
+};
+inline constexpr CopySizeBound kCopySizeBound{16, std::uint64_t{64} << 20};
+
+// The bytes that a copy beside a list of listSize bytes may hold and still be read.
+std::uint64_t MaxCopySize(std::uint64_t listSize);
 
 // What a read of a copy found.
 struct CopyRead {
@@ -49,10 +65,12 @@ struct CopyRead {
 };
 
 // Fills an empty list from the copy, opened by its name in its folder and never through a link,
-// as the load reads the store file; never creates or changes the file. Where the read could not
-// take the copy whole (a file saved as UTF-16, a NUL in a line, records after the end of the
-// list, two accounts under one address), whole is false and the list holds what could be read.
-// Raises a FileError for its path, or std::bad_alloc, and then the list is empty.
+// as the load reads the store file, unless it is refused; never creates or changes the file. A
+// copy that the open file shows larger than MaxCopySize of the list's size is refused unread.
+// Where the read could not take the copy whole (a file saved as UTF-16, a NUL in a line, records
+// after the end of the list, two accounts under one address), whole is false and the list holds
+// what could be read. Raises a FileError for its path, or std::bad_alloc, and then the list is
+// empty.
 CopyRead ReadConflictCopy(const ConflictCopy& copy, EntryList& entries);
 
 // Removes the copy at path, merged after read, where its name still holds the file read, as

@@ -42,11 +42,18 @@ std::string FirstConflictText(const std::string& text, std::string_view mark,
 std::string ConflictPlace(const EntryList& list, const std::string& text, std::string_view mark,
                           const TextVersion& version,
                           const std::function<bool(const std::string&)>& skip) {
+    return ConflictPlace([&](std::string_view row) { return VersionOf(list, row); }, text, mark,
+                         version, skip);
+}
+
+std::string ConflictPlace(const VersionLookup& versionOf, const std::string& text,
+                          std::string_view mark, const TextVersion& version,
+                          const std::function<bool(const std::string&)>& skip) {
     return FirstConflictText(text, mark, [&](const std::string& row) {
         if (skip && skip(row)) {
             return false;
         }
-        const TextVersion there = VersionOf(list, row);
+        const TextVersion there = versionOf(row);
         return there.rows == 0 || SamePair(there, version);
     });
 }
@@ -124,8 +131,13 @@ void HeldPairs::Note(std::string_view text) {
 
 bool HeldPairs::Holds(const EntryList& list, std::string_view text,
                       const TextVersion& version) const {
+    return Holds([&](std::string_view row) { return VersionOf(list, row); }, text, version);
+}
+
+bool HeldPairs::Holds(const VersionLookup& versionOf, std::string_view text,
+                      const TextVersion& version) const {
     const auto holds = [&](std::string_view row) {
-        const TextVersion there = VersionOf(list, row);
+        const TextVersion there = versionOf(row);
         return there.rows > 0 && SamePair(there, version);
     };
     const std::string root(RootText(text));

@@ -28,10 +28,18 @@ std::string ConflictText(const std::string& text, std::string_view mark, int n);
 std::string FirstConflictText(const std::string& text, std::string_view mark,
                               const std::function<bool(const std::string&)>& stop);
 
+// What a text holds in a list as a merge under way sees it, where the merge has not yet set in
+// the list what it decided.
+using VersionLookup = std::function<TextVersion(std::string_view)>;
+
 // Where version goes as a conflict row of text in list: the first conflict row text, past those
 // that skip names, that no row of list shows or that holds version's pair already.
 std::string ConflictPlace(const EntryList& list, const std::string& text, std::string_view mark,
                           const TextVersion& version,
+                          const std::function<bool(const std::string&)>& skip = nullptr);
+// The same in the list as versionOf sees it.
+std::string ConflictPlace(const VersionLookup& versionOf, const std::string& text,
+                          std::string_view mark, const TextVersion& version,
                           const std::function<bool(const std::string&)>& skip = nullptr);
 
 // The text that row keeps a second version of, for a row of any mark and number, "a.com" of
@@ -50,6 +58,9 @@ public:
     // Whether the text that text stands for, or any conflict row of it, holds version's pair
     // in list.
     bool Holds(const EntryList& list, std::string_view text, const TextVersion& version) const;
+    // The same in the list as versionOf sees it.
+    bool Holds(const VersionLookup& versionOf, std::string_view text,
+               const TextVersion& version) const;
     // A text that the merge gave rows in list since.
     void Note(std::string_view text);
 

@@ -1,6 +1,10 @@
 #include "store/merge/merge_copy.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "store/merge/conflict_rows.h"
 #include "store/merge/text_version.h"
@@ -8,62 +12,147 @@
 namespace lv {
 namespace {
 
-// The merge under way: the list as it becomes, its conflict rows, and what the merge did.
-struct CopyMerge {
-    EntryList& list;
-    ChangeRecord& record;
-    HeldPairs held;
-    MergeCounts counts;
+// The merge under way. Each of the copy's texts is decided in turn against the list as the texts
+// before it left it, but the list itself changes only once all are decided, when the texts they
+// give rows go in at once: what a text holds meanwhile is looked up here.
+// Speed: a text put into the list at a time, 1 M of them took 10 s; guarded by bench/run.sh's
+// copy merge; the Windows product runs it.
+class CopyMerge {
+public:
+    CopyMerge(const EntryList& copy, const EntryList& list, ChangeRecord& record,
+              std::string_view mark)
+        : m_copy(copy),
+          m_list(list),
+          m_record(record),
+          m_mark(mark),
+          m_held(list),
+          m_added(static_cast<std::size_t>(copy.GetRowCount())) {}
+    CopyMerge(const CopyMerge&) = delete;
+    CopyMerge& operator=(const CopyMerge&) = delete;
+    // Decides the copy's text whose rows start at first; returns how many rows it has.
+    int Decide(int first);
+    // Gives the list the rows decided.
+    void Apply(EntryList& list) const;
+    const MergeCounts& Counts() const { return m_counts; }
+
+private:
+    TextVersion Now(std::string_view text) const;
+    void AddConflictRow(const std::string& text, const TextVersion& theirs);
+    // Where Apply's walk over the texts to add stands.
+    struct Walk {
+        int row = 0;                                // the copy's
+        std::vector<const std::string*> conflicts;  // the conflict rows' texts, in row order
+        std::size_t conflict = 0;
+    };
+    bool NextText(Walk& walk, EntryList::NewText& next) const;
+
+    const EntryList& m_copy;
+    const EntryList& m_list;  // as it was before the merge
+    ChangeRecord& m_record;
+    std::string_view m_mark;
+    HeldPairs m_held;
+    const VersionLookup m_now = [this](std::string_view text) { return Now(text); };
+    std::vector<bool> m_added;  // by the copy's first row of a text: the merge adds it whole
+    std::map<std::string, TextVersion, std::less<>> m_conflictRows;  // the rows for copy's pairs
+    MergeCounts m_counts;
 };
 
-// Copy's pair as a marked row beside list's own; false where list holds it there already.
-bool AddConflictRow(CopyMerge& merge, const std::string& text, const TextVersion& theirs,
-                    std::string_view mark) {
-    const std::string place = ConflictPlace(merge.list, text, mark, theirs);
-    if (merge.list.HoldsRow(place)) {
+// What text holds in the list as the merge has made it so far.
+TextVersion CopyMerge::Now(std::string_view text) const {
+    if (TextVersion listed = VersionOf(m_list, text); listed.rows > 0) {
+        return listed;
+    }
+    if (auto it = m_conflictRows.find(text); it != m_conflictRows.end()) {
+        return it->second;
+    }
+    const int row = m_copy.FindRow(text);
+    return row != kNoRow && m_added[static_cast<std::size_t>(row)] ? VersionAt(m_copy, row)
+                                                                   : TextVersion{};
+}
+
+// Copy's version of text: whole where the list lacks the text, else as a conflict row where the
+// pairs differ. A pair that the text or any of its conflict rows holds already, of whichever
+// merge, is not added again.
+int CopyMerge::Decide(int first) {
+    const std::string_view text = m_copy.RowText(first);
+    const int rows = RowsOfText(m_copy, first);
+    // Not decided yet, the text has rows only where the list or a conflict row gives them.
+    if (!m_list.HoldsRow(text) && !m_conflictRows.contains(text)) {
+        if (ConflictRowOf(text) && m_held.Holds(m_now, text, VersionAt(m_copy, first))) {
+            return rows;
+        }
+        m_record.Touch(m_list, text);
+        m_added[static_cast<std::size_t>(first)] = true;
+        m_held.Note(text);
+        ++m_counts.added;
+        return rows;
+    }
+    // The same entry on both machines stays one, however many rows each shows.
+    const TextVersion theirs = VersionAt(m_copy, first);
+    if (!m_held.Holds(m_now, text, theirs)) {
+        AddConflictRow(std::string(text), theirs);
+    }
+    return rows;
+}
+
+// Copy's pair as a marked row beside the list's own, unless the list holds it there already.
+void CopyMerge::AddConflictRow(const std::string& text, const TextVersion& theirs) {
+    std::string place = ConflictPlace(m_now, text, m_mark, theirs);
+    if (Now(place).rows > 0) {
+        return;
+    }
+    m_record.Touch(m_list, place);
+    m_held.Note(place);
+    m_conflictRows.emplace(std::move(place), TextVersion{1, theirs.userName, theirs.password});
+    ++m_counts.conflicts;
+}
+
+// The next text to add: the copy's added texts and the conflict rows, in row order where the two
+// lists share one collation.
+bool CopyMerge::NextText(Walk& walk, EntryList::NewText& next) const {
+    const int count = m_copy.GetRowCount();
+    while (walk.row < count && !m_added[static_cast<std::size_t>(walk.row)]) {
+        ++walk.row;
+    }
+    const bool copyLeft = walk.row < count, conflictsLeft = walk.conflict < walk.conflicts.size();
+    if (conflictsLeft && (!copyLeft || m_list.Collation().Less(*walk.conflicts[walk.conflict],
+                                                               m_copy.RowText(walk.row)))) {
+        const std::string& text = *walk.conflicts[walk.conflict++];
+        const TextVersion& version = m_conflictRows.find(text)->second;
+        next = {text, version.userName, version.password, version.rows};
+        return true;
+    }
+    if (!copyLeft) {
         return false;
     }
-    merge.record.Touch(merge.list, place);
-    SetVersion(merge.list, place, {1, theirs.userName, theirs.password});
-    merge.held.Note(place);
+    next = {m_copy.RowText(walk.row), m_copy.RowUserName(walk.row), m_copy.RowPassword(walk.row),
+            RowsOfText(m_copy, walk.row)};
+    walk.row += next.rows;
     return true;
 }
 
-// Copy's version of text into list: whole where list lacks the text, else as a conflict row
-// where the pairs differ. A pair that the text or any of its conflict rows holds already, of
-// whichever merge, is not added again.
-void MergeText(CopyMerge& merge, const std::string& text, const TextVersion& theirs,
-               std::string_view mark) {
-    const TextVersion mine = VersionOf(merge.list, text);
-    if (mine.rows == 0) {
-        if (ConflictRowOf(text) && merge.held.Holds(merge.list, text, theirs)) {
-            return;
-        }
-        merge.record.Touch(merge.list, text);
-        SetVersion(merge.list, text, theirs);
-        merge.held.Note(text);
-        ++merge.counts.added;
-        return;
+void CopyMerge::Apply(EntryList& list) const {
+    Walk walk;
+    walk.conflicts.reserve(m_conflictRows.size());
+    for (const auto& [text, version] : m_conflictRows) {
+        walk.conflicts.push_back(&text);
     }
-    // The same entry on both machines stays one, however many rows each shows.
-    if (!merge.held.Holds(merge.list, text, theirs) && AddConflictRow(merge, text, theirs, mark)) {
-        ++merge.counts.conflicts;
-    }
+    std::sort(
+        walk.conflicts.begin(), walk.conflicts.end(),
+        [&](const std::string* a, const std::string* b) { return list.Collation().Less(*a, *b); });
+    list.AddTexts([&](EntryList::NewText& next) { return NextText(walk, next); });
 }
 
 }  // namespace
 
 MergeCounts MergeCopy(const EntryList& copy, EntryList& list, ChangeRecord& record,
                       std::string_view mark) {
-    CopyMerge merge{list, record, HeldPairs(list), {}};
-    const int rows = copy.GetRowCount();
-    for (int first = 0; first < rows;) {
-        const std::string text(copy.RowText(first));
-        const TextVersion theirs = VersionAt(copy, first);
-        MergeText(merge, text, theirs, mark);
-        first += theirs.rows;
+    CopyMerge merge(copy, list, record, mark);
+    for (int first = 0, rows = copy.GetRowCount(); first < rows;) {
+        first += merge.Decide(first);
     }
-    return merge.counts;
+    merge.Apply(list);
+    return merge.Counts();
 }
 
 }  // namespace lv

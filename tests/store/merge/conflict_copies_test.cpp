@@ -5,7 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +18,7 @@
 #include "store/merge/conflict_copies.h"
 #include "store/file/file_error.h"
 #include "store/merge/change_record.h"
+#include "store/merge/conflict_rows.h"
 #include "store/merge/merge_copy.h"
 #include "store/merge/merge_counts.h"
 #include "store/merge/text_version.h"
@@ -285,6 +291,55 @@ TEST_F(ConflictCopiesTest, ACopyThatCannotBeOpenedFailsWithItsPathAndNothingIsMa
     EXPECT_EQ(entries.GetRowCount(), 0);
 }
 
+// A file under a copy's name larger than any copy of the list is refused before a byte of it is
+// read; one of the bound's size is read. The files are sparse past their first bytes: a UTF-16
+// mark and three line ends, so that a read ends after its first record.
+TEST_F(ConflictCopiesTest, ACopyLargerThanTheBoundIsRefusedUnread) {
+    constexpr std::uint64_t kMiB = 1 << 20;
+    constexpr std::uint64_t kFloor = kCopySizeBound.atLeast;
+    const std::uint64_t small = std::string_view("a.com\r\nau\r\nap\r\n").size();
+    const struct {
+        const char* name;
+        bool list;
+        std::uint64_t listSize, copySize;
+        bool refused;
+    } cases[] = {
+        {"beside a small list, a byte over the least bound", true, small, kFloor + 1, true},
+        {"beside a small list, the least bound", true, small, kFloor, false},
+        {"beside no list, a byte over the least bound", false, 0, kFloor + 1, true},
+        {"beside a list of 5 MiB, a byte over 16 times it", true, 5 * kMiB, 80 * kMiB + 1, true},
+        {"beside a list of 5 MiB, 16 times it", true, 5 * kMiB, 80 * kMiB, false},
+        {"beside a list of 5 MiB, a byte over the least bound", true, 5 * kMiB, kFloor + 1, false},
+    };
+    const fs::path list = dir.File(kStoreFileName);
+    const fs::path copy = dir.File("sitelist.sync-conflict-20261217-083502-HD2C4H3.txt");
+    const std::string begins("\xFF\xFE\n\n\n", 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(list);
+        if (c.list) {
+            Write(list);
+            fs::resize_file(list, c.listSize);
+        }
+        Write(copy, begins);
+        fs::resize_file(copy, c.copySize);
+        const ConflictCopy found = Found(copy);
+        EntryList entries;
+        os::seam::Reset();  // from here the seam records the calls
+        const CopyRead read = ReadConflictCopy(found, entries);
+        const std::vector<os::seam::Call> calls = os::seam::Calls();
+        os::seam::Reset();
+        EXPECT_EQ(read.refused, c.refused ? CopyRefusal::tooLarge : CopyRefusal::none);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), os::seam::Call::read) == 0, c.refused);
+        EXPECT_FALSE(read.whole);  // read, it is UTF-16
+        EXPECT_EQ(entries.GetRowCount(), 0);
+        EXPECT_EQ(fs::file_size(copy), c.copySize);
+        std::string head(begins.size(), '\0');
+        std::ifstream(copy, std::ios::binary).read(head.data(), begins.size());
+        EXPECT_EQ(head, begins);
+    }
+}
+
 // An entry as a list holds it: text, user name, password, one per row.
 struct Row {
     std::string text, user, password;
@@ -392,6 +447,150 @@ TEST(MergeCopyTest, TheCopysEntriesJoinTheListAndConflictingPairsBecomeMarkedRow
             EXPECT_EQ(VersionOf(list, text).rows > 0, true) << text;
         });
     }
+}
+
+// The merge as it went before it took a pass: each text of the copy in turn, straight into the
+// list, as the window's commands change it.
+MergeCounts MergeRowByRow(const EntryList& copy, EntryList& list, ChangeRecord& record,
+                          std::string_view mark) {
+    HeldPairs held(list);
+    MergeCounts counts;
+    for (int first = 0; first < copy.GetRowCount();) {
+        const std::string text(copy.RowText(first));
+        const TextVersion theirs = VersionAt(copy, first);
+        first += theirs.rows;
+        if (VersionOf(list, text).rows == 0) {
+            if (!ConflictRowOf(text) || !held.Holds(list, text, theirs)) {
+                record.Touch(list, text);
+                SetVersion(list, text, theirs);
+                held.Note(text);
+                ++counts.added;
+            }
+            continue;
+        }
+        if (held.Holds(list, text, theirs)) {
+            continue;
+        }
+        const std::string place = ConflictPlace(list, text, mark, theirs);
+        if (!list.HoldsRow(place)) {
+            record.Touch(list, place);
+            SetVersion(list, place, {1, theirs.userName, theirs.password});
+            held.Note(place);
+            ++counts.conflicts;
+        }
+    }
+    return counts;
+}
+
+// Texts that collide: letter-case twins, bytes that are no UTF-8, texts that Czech orders
+// otherwise than bytes, and conflict rows of two minutes, numbered and not, and of each other.
+std::vector<std::string> CollidingTexts() {
+    std::vector<std::string> texts;
+    for (const std::string base : {"a.com", "A.com", "b.org x", "\xFFz", "ch.cz", "h.cz"}) {
+        const std::string first = ConflictText(base, "(conflict 2026-12-17 10:15)", 1);
+        for (const std::string& text :
+             {base, first, ConflictText(base, "(conflict 2026-12-17 10:15)", 2),
+              ConflictText(base, "(conflict 2026-12-17 10:20)", 1),
+              ConflictText(first, "(conflict 2026-12-17 10:20)", 1)}) {
+            texts.push_back(text);
+        }
+    }
+    return texts;
+}
+
+std::map<std::string, TextVersion> RecordedOf(const ChangeRecord& record) {
+    std::map<std::string, TextVersion> texts;
+    record.ForEach([&](const std::string& text, const TextVersion& v) { texts.emplace(text, v); });
+    return texts;
+}
+
+// What the maps hold for each of texts, and whether they hold it: rows or none.
+std::vector<std::string> PairsOf(EntryList& list, const std::vector<std::string>& texts) {
+    std::vector<std::string> pairs;
+    for (const std::string& text : texts) {
+        const bool user = list.userNames.Contains(text), password = list.passwords.Contains(text);
+        pairs.push_back((user ? "+" + list.userNames[text] : "-") + " " +
+                        (password ? "+" + list.passwords[text] : "-"));
+    }
+    return pairs;
+}
+
+// Two lists of the texts above, alike, loaded as a file gives them or made as the window's
+// commands make them.
+class TwinLists {
+public:
+    explicit TwinLists(unsigned seed) : m_random(seed) {}
+    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(m_random() % n); }
+    const std::string& AnyText() { return m_texts[Below(m_texts.size())]; }
+    const std::vector<std::string>& Texts() const { return m_texts; }
+    void Fill(EntryList& list, EntryList& twin, bool load) {
+        std::vector<Row> rows;
+        for (std::size_t n = Below(9); n > 0; --n) {
+            rows.push_back({AnyText(), Pair(), Pair()});
+        }
+        if (!load) {
+            lv::Fill(list, rows);
+            lv::Fill(twin, rows);
+            return;
+        }
+        EntryList::Loader loader(list), again(twin);
+        for (const Row& r : rows) {
+            loader.Add(r.text, r.user, r.password);
+            again.Add(r.text, r.user, r.password);
+        }
+        loader.Finish();
+        again.Finish();
+    }
+
+private:
+    std::string Pair() { return std::string(Below(2) ? "u" : "U") + (Below(2) ? "1" : "2"); }
+    std::mt19937 m_random;
+    const std::vector<std::string> m_texts = CollidingTexts();
+};
+
+// The merge in one pass gives what a text at a time gave: the rows, the pairs that no row shows,
+// the counts and the record, two copies in turn, into lists loaded or made by the window's
+// commands, in the copy's collation or in another; and so after every row is deleted.
+TEST(MergeCopyTest, InOnePassAsATextAtATime) {
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string before = previous != nullptr ? previous : "C";
+    // scripts/deps.sh makes the locale; without it the rounds of another collation use bytes.
+    const bool czech = std::setlocale(LC_ALL, "cs_CZ.UTF-8") != nullptr;
+    const std::unique_ptr<Collator> other = Collator::CurrentLocale();
+    if (czech) {
+        EXPECT_LT(other->Compare("h.cz", "ch.cz"), 0);
+    }
+    TwinLists lists(5);
+    for (int round = 0; round < 240; ++round) {
+        SCOPED_TRACE(round);
+        const Collator& order = round % 4 == 3 ? *other : Collator::CaseFoldedBytes();
+        EntryList list(order), expected(order);
+        lists.Fill(list, expected, round % 2 == 0);
+        if (round % 3 == 0) {  // a pair that no row shows, as the maps may keep one
+            const std::string& text = lists.AnyText();
+            if (!list.HoldsRow(text)) {
+                list.passwords[text] = expected.passwords[text] = "kept";
+            }
+        }
+        ChangeRecord record, expectedRecord;
+        for (const char* mark : {"(conflict 2026-12-17 10:15)", "(conflict 2026-12-17 10:20)"}) {
+            EntryList copy(Collator::CaseFoldedBytes()), unused(Collator::CaseFoldedBytes());
+            lists.Fill(copy, unused, true);
+            const MergeCounts counts = MergeCopy(copy, list, record, mark);
+            const MergeCounts want = MergeRowByRow(copy, expected, expectedRecord, mark);
+            EXPECT_EQ(counts.added, want.added);
+            EXPECT_EQ(counts.conflicts, want.conflicts);
+        }
+        EXPECT_EQ(RowsOf(list), RowsOf(expected));
+        EXPECT_EQ(RecordedOf(record), RecordedOf(expectedRecord));
+        EXPECT_EQ(PairsOf(list, lists.Texts()), PairsOf(expected, lists.Texts()));
+        while (list.GetRowCount() > 0 && expected.GetRowCount() > 0) {
+            list.DeleteRow(0);
+            expected.DeleteRow(0);
+        }
+        EXPECT_EQ(PairsOf(list, lists.Texts()), PairsOf(expected, lists.Texts()));
+    }
+    std::setlocale(LC_ALL, before.c_str());
 }
 
 }  // namespace
