@@ -4,6 +4,7 @@
 #include "ui/lockvane_dlg.h"
 
 #include <ctime>
+#include <utility>
 
 #include "platform/app.h"
 #include "resource.h"
@@ -33,6 +34,22 @@ const char* RefusalText(CopyRefusal why) {
     return kCopyReplaced;
 }
 
+// What kept the read of a copy from taking it whole, in kCopyNotMerged's words.
+const char* GapText(CopyGap gap) {
+    static constexpr std::pair<CopyGap, const char*> kTexts[] = {
+        {CopyGap::utf16, kGapUtf16},
+        {CopyGap::unread, kGapUnread},
+        {CopyGap::cutText, kGapCutText},
+        {CopyGap::twoAccounts, kGapTwoAccounts},
+    };
+    for (const auto& [each, text] : kTexts) {
+        if (each == gap) {
+            return text;
+        }
+    }
+    return kGapUnread;  // not reached: a copy read whole has no gap
+}
+
 }  // namespace
 
 void CLockvaneDlg::MergeConflictCopies() {
@@ -59,7 +76,7 @@ void CLockvaneDlg::OfferConflictCopy(const ConflictCopy& found, const char* ask)
         return;
     }
     if (!read.whole) {
-        MessageBox(AfxFormatString1(kCopyNotMerged, path), kAttention);
+        MessageBox(AfxFormatString2(kCopyNotMerged, path, GapText(read.gap)), kAttention);
         return;
     }
     const std::string question = AfxFormatString1(ask, path) + kCopyMergeRule + kOfferAnswers;

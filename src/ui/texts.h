@@ -159,11 +159,15 @@ inline constexpr char kCopyMergeRule[] =
     "2026-12-18 10:15)\". The copy is removed once the list is saved.";
 inline constexpr char kOfferAnswers[] =
     "\n\nYes: merge it.\nNo: leave it as it is; the next start asks again.";
+// A copy that the start cannot read whole, and what it found (%2), one of the four after it.
 inline constexpr char kCopyNotMerged[] =
-    "%1 is a conflict copy of the list that a sync service kept, but this program cannot read "
-    "all of it: it is saved as Unicode (UTF-16), or holds a NUL character, records after an "
-    "empty line or an end-of-file mark, or two accounts for one address. It is not merged and "
-    "stays as it is.";
+    "%1 is a copy of the list that this program cannot read whole: %2. It is not merged, and "
+    "stays as it is; every start says so until it is moved out of this folder or removed. To "
+    "keep what it holds, open it in a text editor and add what the list lacks by hand.";
+inline constexpr char kGapUtf16[] = "it is saved as Unicode (UTF-16)";
+inline constexpr char kGapUnread[] = "it holds records after an empty line or an end-of-file mark";
+inline constexpr char kGapCutText[] = "a line of it holds a NUL character";
+inline constexpr char kGapTwoAccounts[] = "it holds two accounts for one address";
 // A file named as a conflict copy that anyone who may write the folder could have put there.
 inline constexpr char kCopyOfOtherUser[] =
     "%1 is named as a copy of the list, but it belongs to another user than the list does, so "

@@ -254,7 +254,8 @@ TEST_F(StartMergeTest, ACopyThatCannotBeReadWholeIsNotOfferedAndStays) {
     Run([&](FakeHost& w) {
         EXPECT_EQ(
             fake.boxes,
-            (std::vector<Box>{Attention(AfxFormatString1(kCopyNotMerged, copies[0])), Question()}));
+            (std::vector<Box>{Attention(AfxFormatString2(kCopyNotMerged, copies[0], kGapUnread)),
+                              Question()}));
         EXPECT_EQ(w.rows.size(), 4u);
         w.Click(kIdCancel);
     });
@@ -271,9 +272,10 @@ TEST_F(StartMergeTest, ACopyThatCannotBeReadWholeIsNotOfferedAndStays) {
     Run([&](FakeHost& w) {
         os::seam::Reset();
         const std::string denied = FileError(FileError::Cause::accessDenied, copies[1]).what();
-        EXPECT_EQ(fake.boxes,
-                  (std::vector<Box>{Attention(AfxFormatString1(kCopyNotMerged, copies[0])),
-                                    {denied, "sitelist", mb::kIconStop, true}}));
+        EXPECT_EQ(
+            fake.boxes,
+            (std::vector<Box>{Attention(AfxFormatString2(kCopyNotMerged, copies[0], kGapUnread)),
+                              {denied, "sitelist", mb::kIconStop, true}}));
         EXPECT_EQ(w.rows, (Rows{"a.com", "shared.com"}));
         w.Click(kIdCancel);
     });
@@ -421,10 +423,10 @@ TEST_F(StartMergeTest, ACopyLargerThanTheBoundIsNotRead) {
     const struct {
         const char* name;
         std::uint64_t size;
-        const char* text;
+        std::string text;
     } cases[] = {
-        {"a byte over the bound", bound + 1, kCopyTooLarge},
-        {"the bound's size: read", bound, kCopyNotMerged},
+        {"a byte over the bound", bound + 1, AfxFormatString1(kCopyTooLarge, Shown())},
+        {"the bound's size: read", bound, AfxFormatString2(kCopyNotMerged, Shown(), kGapUtf16)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -434,7 +436,7 @@ TEST_F(StartMergeTest, ACopyLargerThanTheBoundIsNotRead) {
         fake.boxes.clear();
         fake.answers = {kIdYes};
         Run([&](FakeHost& w) {
-            EXPECT_EQ(fake.boxes, std::vector<Box>{Attention(AfxFormatString1(c.text, Shown()))});
+            EXPECT_EQ(fake.boxes, std::vector<Box>{Attention(c.text)});
             EXPECT_EQ(w.rows, (Rows{"a.com", "shared.com"}));
             w.Click(kIdCancel);
         });

@@ -266,8 +266,12 @@ CopyRead ReadConflictCopy(const ConflictCopy& copy, EntryList& entries) {
     }
     ListSink sink(entries);
     const RecordsRead records = ReadRecords(stream, copy.path, sink);
-    read.whole = !records.utf16 && !records.unread && !records.cutText &&
-                 records.addressWithTwoAccounts.empty();
+    read.gap = records.utf16                             ? CopyGap::utf16
+               : records.unread                          ? CopyGap::unread
+               : records.cutText                         ? CopyGap::cutText
+               : !records.addressWithTwoAccounts.empty() ? CopyGap::twoAccounts
+                                                         : CopyGap::none;
+    read.whole = read.gap == CopyGap::none;
     return read;
 }
 

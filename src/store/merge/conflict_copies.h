@@ -57,11 +57,21 @@ inline constexpr CopySizeBound kCopySizeBound{16, std::uint64_t{64} << 20};
 // The bytes that a copy beside a list of listSize bytes may hold and still be read.
 std::uint64_t MaxCopySize(std::uint64_t listSize);
 
+// What kept a read from taking a copy whole: the first of these that it met.
+enum class CopyGap {
+    none,
+    utf16,        // saved as UTF-16: nothing read
+    unread,       // records after an empty line or an end-of-file mark
+    cutText,      // a NUL in a line
+    twoAccounts,  // two accounts under one address
+};
+
 // What a read of a copy found.
 struct CopyRead {
     CopyRefusal refused = CopyRefusal::none;  // and then nothing was read
-    os::FileStat stat;   // the copy as it was read: a remove leaves a copy changed since
-    bool whole = false;  // every record it holds is in the list, as it holds it
+    os::FileStat stat;            // the copy as it was read: a remove leaves a copy changed since
+    bool whole = false;           // every record it holds is in the list, as it holds it
+    CopyGap gap = CopyGap::none;  // where not whole, why
 };
 
 // Fills an empty list from the copy, opened by its name in its folder and never through a link,

@@ -260,20 +260,26 @@ TEST_F(ConflictCopiesTest, ACopyThatTheReadCannotTakeWholeSaysSo) {
     const struct {
         const char* name;
         std::string bytes;
+        CopyGap gap;  // which one it says
     } cases[] = {
-        {"records after an empty line", "a.com\r\nau\r\nap\r\n\r\nb.com\r\nbu\r\nbp\r\n"},
-        {"a NUL", std::string("a.com\r\nau\r\nap\0x\r\n", 17)},
-        {"two accounts", "a.com\r\nau\r\nap\r\na.com\r\nother\r\nap\r\n"},
-        {"UTF-16", std::string("\xFF\xFE"
-                               "a\0.\0c\0\r\0\n\0",
-                               12)},
+        {"records after an empty line", "a.com\r\nau\r\nap\r\n\r\nb.com\r\nbu\r\nbp\r\n",
+         CopyGap::unread},
+        {"a NUL", std::string("a.com\r\nau\r\nap\0x\r\n", 17), CopyGap::cutText},
+        {"two accounts", "a.com\r\nau\r\nap\r\na.com\r\nother\r\nap\r\n", CopyGap::twoAccounts},
+        {"UTF-16",
+         std::string("\xFF\xFE"
+                     "a\0.\0c\0\r\0\n\0",
+                     12),
+         CopyGap::utf16},
     };
     const fs::path copy = dir.File("sitelist (conflicted copy 2026-12-17 083502).txt");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Write(copy, c.bytes);
         EntryList entries;
-        EXPECT_FALSE(ReadConflictCopy(Found(copy), entries).whole);
+        const CopyRead read = ReadConflictCopy(Found(copy), entries);
+        EXPECT_FALSE(read.whole);
+        EXPECT_EQ(read.gap, c.gap);
         EXPECT_EQ(test::ReadBytes(copy), c.bytes);
     }
 }
