@@ -6,7 +6,10 @@
 # its own, is told Yes at its merge question and then Exit. The saved list holds both sides'
 # entries, the shared entry under its own text with the winner's pair and as a conflict row
 # with the copy's; the copy is gone; and once Syncthing has carried the save over, node b
-# holds the same list and no copy. Arguments: the program.
+# holds the same list and no copy. Node b, apart meanwhile, merges the same copy in another
+# minute and saves; back, Syncthing keeps one save as the list and the other as a new conflict
+# copy, which node a's next start merges: the pair that both merged stands once. Arguments: the
+# program.
 set -euo pipefail
 sitelist=$(realpath "$1")
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -68,36 +71,41 @@ else fail "sitelist.txt holds neither side's list: $(od -c "$work/a/folder/sitel
 holds "$copy" "${side[$lost]}" ||
   fail "the conflict copy does not hold node $lost's list: $(od -c "$copy")"
 echo "Syncthing kept node $kept's list as sitelist.txt and node $lost's in the copy"
+st_stop b  # apart, with the list and the copy, until it has merged the copy itself
 
 lv_start_xvfb 80 "$work/xvfb.log"
 lv_start_openbox "$work/openbox.log"
 cd "$work/a/folder"
 # The conflict row is marked with the minute of the merge, in local time.
 minutes=("$(date '+%Y-%m-%d %H:%M')")
-"$sitelist" >"$work/log" 2>&1 &
-pid=$!
+# Starts the program in the current folder, with the environment given, answers Yes to the
+# merge question at its start, then exits; any box at the exit gets Yes (save). It must end
+# with status 0.
+merge_at_start() {
+  env "$@" "$sitelist" >"$work/log" 2>&1 &
+  pid=$!
+  within 60 "the merge question (Attention!) did not show" has_window '^Attention!$'
+  xdotool windowactivate --sync "$(window_named '^Attention!$')"
+  xdotool key alt+y
+  within 60 "the main window did not show after Yes" has_window "$main_window"
+  within 60 "the merge question stayed up after Yes" no_window '^Attention!$'
+  xdotool windowactivate --sync "$(window_named "$main_window")"
+  xdotool key alt+x
+  local end=$((SECONDS + 60)) box status=0
+  while running; do
+    [ "$SECONDS" -lt "$end" ] || fail "after 60 s: the program did not end after Exit"
+    if box=$(window_named '^Attention!$') && [ -n "$box" ]; then
+      echo "a box at the exit: $(xdotool getwindowname "$box"); answered Yes"
+      xdotool windowactivate --sync "$box" key alt+y
+    fi
+    sleep 0.5
+  done
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" = 0 ] || fail "the program ended with status $status"
+}
 running() { kill -0 "$pid" 2>/dev/null; }
-within 60 "the merge question (Attention!) did not show" has_window '^Attention!$'
-xdotool windowactivate --sync "$(window_named '^Attention!$')"
-xdotool key alt+y
-within 60 "the main window did not show after Yes" has_window "$main_window"
-within 60 "the merge question stayed up after Yes" no_window '^Attention!$'
-xdotool windowactivate --sync "$(window_named "$main_window")"
-xdotool key alt+x
-# Any further box gets Yes (save); the program must end.
-end=$((SECONDS + 60))
-while running; do
-  [ "$SECONDS" -lt "$end" ] || fail "after 60 s: the program did not end after Exit"
-  if box=$(window_named '^Attention!$') && [ -n "$box" ]; then
-    echo "a box at the exit: $(xdotool getwindowname "$box"); answered Yes"
-    xdotool windowactivate --sync "$box" key alt+y
-  fi
-  sleep 0.5
-done
-status=0
-wait "$pid" || status=$?
-pid=""
-[ "$status" = 0 ] || fail "the program ended with status $status"
+merge_at_start
 minutes+=("$(date '+%Y-%m-%d %H:%M')")
 
 # The saved list, one record a line, "URL|user name|password"; every line ends in CR LF.
@@ -115,6 +123,29 @@ conflict_row=$(grep '^shared\.example (conflict ' <<<"$saved" || true)
   fail "no single conflict row with node $lost's pair, marked ${minutes[0]}: $saved"
 [ -z "$(conflict_copies a)" ] || fail "the conflict copy is still on node a: $(conflict_copies a)"
 echo "the list holds both sides' entries and the conflict row; the copy is gone on node a"
+
+# Node b merges its copy of the same conflict copy, its clock five hours off: another mark.
+cd "$work/b/folder"
+merge_at_start TZ=EST5
+b_saved=$(records <sitelist.txt)
+[ "$(grep -c '^shared\.example (conflict ' <<<"$b_saved")" = 1 ] ||
+  fail "node b's saved list: $b_saved"
+[ "$b_saved" != "$saved" ] || fail "node b's mark is node a's: $b_saved"
+echo "node b merged the same copy under another mark"
+cd "$work/a/folder"
+st_start b
+within 60 "the nodes did not connect again" st_connected a
+within 60 "no conflict copy of the two saves reached node a" has_conflict_copy
+within 60 "the nodes did not settle on the same files after the second conflict" st_in_step
+echo "Syncthing kept one save and made $(basename "$(conflict_copies a)") of the other"
+merge_at_start
+saved=$(records <"$saved_file")
+[ "$(grep -v '^shared\.example (conflict ' <<<"$saved")" = "$expected" ] ||
+  fail "the list after the second merge lacks an entry or holds one twice: $saved"
+[ "$(grep -c "^shared\.example (conflict .*|sam|pw-from-$lost\$" <<<"$saved")" = 1 ] ||
+  fail "node $lost's pair does not stand exactly once: $saved"
+[ -z "$(conflict_copies a)" ] || fail "the second conflict copy is still on node a"
+echo "the pair that both nodes merged stands once; the second copy is gone on node a"
 
 st_scan a
 no_copy_on_b() { [ -z "$(conflict_copies b)" ]; }
