@@ -495,6 +495,27 @@ INSTANTIATE_TEST_SUITE_P(
                               }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Another program saved while the window had a change: the exit's merge box comes up, and Enter,
+// the answer that loses nothing, goes back to the window; Esc there does the same.
+TEST_F(SitelistTest, EnterAndEscAtTheExitsMergeBoxGoBackToTheWindow) {
+    StartApp();
+    Fill("https://c.example.com", "carl", "pw-c");
+    Press(IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return Rows(List()).size() == 4; }));
+    for (const char* key : {"Return", "Escape"}) {
+        SCOPED_TRACE(key);
+        const std::string other = Record(std::string("https://") + key + ".example", "u", "p");
+        App().WriteStore(other);  // again: the window took the last merge as the file's list
+        Key(Main(), "Escape");
+        const Box box = OwnedBox(Main(), kAttention);
+        ASSERT_NE(box.hwnd, nullptr) << "no merge box";
+        Key(box.hwnd, key);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box.hwnd); }, 5000));
+        EXPECT_TRUE(App().Running()) << "the window closed";
+        EXPECT_EQ(App().Store(), other);
+    }
+}
+
 TEST_F(SitelistTest, SaveWhileAnotherProgramHoldsTheFileFailsAndTheWindowStays) {
     StartApp();
     Fill("https://c.example.com", "carl", "pw-c");
