@@ -225,6 +225,25 @@ calls_after_marker() {
     }'
 }
 
+# The tool's command (the arguments after the fourth), as the place's user, killed before each
+# call that the trace in log holds after the marker, the place restored first each time; judge
+# then gets the place, the point's number, the call, what it acts on and whether the kill came.
+# filter reads the trace first. crash_points then holds how many points it swept.
+kill_at_each_call() {
+  local place="$1" log="$2" judge="$3" filter="$4"
+  shift 4
+  local n=0 kind ord on rc
+  while read -r kind ord on; do
+    n=$((n + 1))
+    restore "$place"
+    rc=0
+    as_user "$place" strace -f -o /dev/null -e trace="$kind" \
+      -e inject="$kind:signal=KILL:when=$ord" "$tool" "$@" >/dev/null 2>&1 || rc=$?
+    "$judge" "$place" "$n" "$kind#$ord" "$on" "$([ $rc -eq 137 ] && echo yes || echo no)"
+  done < <("$filter" <"$log" | calls_after_marker)
+  crash_points=$n
+}
+
 crash_row() { printf '%-16s %4s  %-12s %-12s %-22s %-9s %-9s %s\n' "$@"; }
 crash_header() { crash_row place "#" call on "whole before start" start recovery "whole after start"; }
 
@@ -347,17 +366,8 @@ sweep_strace() {
   as_user "$place" strace -f -o "$log" -e trace="$crash_traced" "$tool" save "${dir[$place]}" \
     ${options[$place]}
   check_saved "$place" || return 0
-  local n=0 kind ord on rc
-  while read -r kind ord on; do
-    n=$((n + 1))
-    restore "$place"
-    rc=0
-    # shellcheck disable=SC2086
-    as_user "$place" strace -f -o /dev/null -e trace="$kind" \
-      -e inject="$kind:signal=KILL:when=$ord" "$tool" save "${dir[$place]}" \
-      ${options[$place]} >/dev/null 2>&1 || rc=$?
-    judge "$place" "$n" "$kind#$ord" "$on" "$([ $rc -eq 137 ] && echo yes || echo no)"
-  done < <(calls_after_marker <"$log")
+  # shellcheck disable=SC2086
+  kill_at_each_call "$place" "$log" judge cat save "${dir[$place]}" ${options[$place]}
 }
 
 # Kills the save through the seam before each call it makes (Wine's strace would see Wine's).

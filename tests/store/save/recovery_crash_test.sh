@@ -113,17 +113,8 @@ sweep_recovery() {
   restore "$place"
   as_user "$place" strace -f -o "$log" -e trace="$crash_traced" "$tool" recover \
     "${dir[$place]}" >/dev/null
-  local n=0 kind ord on rc
-  while read -r kind ord on; do
-    n=$((n + 1))
-    restore "$place"
-    rc=0
-    as_user "$place" strace -f -o /dev/null -e trace="$kind" \
-      -e inject="$kind:signal=KILL:when=$ord" "$tool" recover "${dir[$place]}" \
-      >/dev/null 2>&1 || rc=$?
-    judge_recovery "$place" "$n" "$kind#$ord" "$on" "$([ $rc -eq 137 ] && echo yes || echo no)"
-  done < <(renamed_trace <"$log" | calls_after_marker)
-  points=$((points + n))
+  kill_at_each_call "$place" "$log" judge_recovery renamed_trace recover "${dir[$place]}"
+  points=$((points + crash_points))
 }
 
 started=$SECONDS
