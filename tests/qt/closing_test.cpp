@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "platform/app.h"
 #include "resource.h"
 #include "session.h"
 #include "ui/templates.h"
@@ -124,9 +125,10 @@ void ClosingTest::closeAsked() {
             BoxAnswer box(static_cast<QMessageBox::StandardButton>(answer));
             Key(Qt::Key_Escape);
             QVERIFY(box.Seen());
-            QVERIFY(box.text.contains("has changed on disk"));
-            QVERIFY(
-                box.text.endsWith("\nCancel: go back to the window, which shows the merged list."));
+            const std::string path = (session.Dir() + "/sitelist.txt").toStdString();
+            QVERIFY(box.text.startsWith(
+                QString::fromStdString(lv::AfxFormatString1(lv::kMergedChangedFile, path))));
+            QVERIFY(box.text.endsWith(Q(lv::kMergeAnswers)));
             QCOMPARE(box.caption, "Attention!");
             QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             QCOMPARE(box.icon, QMessageBox::NoIcon);
