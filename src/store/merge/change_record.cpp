@@ -1,15 +1,139 @@
 #include "store/merge/change_record.h"
 
-namespace lv {
+#include <algorithm>
+#include <utility>
 
-void ChangeRecord::Touch(const EntryList& list, std::string_view text) {
-    if (!Touched(text)) {
-        m_before.emplace(std::string(text), VersionOf(list, text));
+namespace lv {
+namespace {
+
+// A slot: the hash's top 16 bits, the block's index + 1 in the next 32 and the text's offset
+// in its block in the low 16, so that 0 is free and most misses read no text.
+constexpr std::size_t kBlock = std::size_t{1} << 16;
+constexpr unsigned kBlockShift = 16, kTagShift = 48;
+constexpr std::uint64_t kOffsetMask = kBlock - 1, kBlockMask = (std::uint64_t{1} << 32) - 1;
+
+// The hash's top 16 bits, of a 32-bit hash too; its low bits choose the slot.
+std::uint64_t TagOf(std::size_t hash) { return hash >> (8 * sizeof hash - 16); }
+
+// Bytes that the length of a text of size takes.
+std::size_t LengthBytes(std::size_t size) {
+    std::size_t bytes = 1;
+    while (size >>= 7) {
+        ++bytes;
+    }
+    return bytes;
+}
+
+// The text that starts at bytes, after its length.
+std::string_view Decode(const char* bytes) {
+    std::size_t size = 0;
+    for (unsigned shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*bytes++);
+        size |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) {
+            return {bytes, size};
+        }
     }
 }
 
+void Encode(std::string& block, std::string_view text) {
+    std::size_t size = text.size();
+    for (; size >= 0x80; size >>= 7) {
+        block.push_back(static_cast<char>(0x80 | (size & 0x7F)));
+    }
+    block.push_back(static_cast<char>(size));
+    block.append(text);
+}
+
+}  // namespace
+
+std::string_view ChangeRecord::TextSet::TextAt(std::uint64_t place) const {
+    const std::size_t block = ((place >> kBlockShift) & kBlockMask) - 1;
+    return Decode(m_blocks[block].data() + (place & kOffsetMask));
+}
+
+// The slot that holds text, or the free one where it would go.
+std::size_t ChangeRecord::TextSet::SlotOf(std::string_view text, std::size_t hash) const {
+    const std::size_t mask = m_slots.size() - 1;
+    const std::uint64_t tag = TagOf(hash);
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint64_t slot = m_slots[i];
+        if (slot == 0 || ((slot >> kTagShift) == tag && TextAt(slot) == text)) {
+            return i;
+        }
+    }
+}
+
+bool ChangeRecord::TextSet::Contains(std::string_view text) const {
+    return m_count > 0 && m_slots[SlotOf(text, TextHash{}(text))] != 0;
+}
+
+void ChangeRecord::TextSet::Insert(std::string_view text) {
+    if ((m_count + 1) * 4 > m_slots.size() * 3) {
+        Grow();
+    }
+    const std::size_t hash = TextHash{}(text);
+    const std::size_t slot = SlotOf(text, hash);
+    if (m_slots[slot] != 0) {
+        return;
+    }
+    const std::size_t need = LengthBytes(text.size()) + text.size();
+    if (m_blocks.empty() || m_blocks.back().size() + need > kBlock) {
+        m_blocks.emplace_back().reserve(std::max(need, kBlock));  // a long text's block is its own
+    }
+    std::string& block = m_blocks.back();
+    m_slots[slot] = (TagOf(hash) << kTagShift) |
+                    (static_cast<std::uint64_t>(m_blocks.size()) << kBlockShift) | block.size();
+    Encode(block, text);
+    ++m_count;
+}
+
+void ChangeRecord::TextSet::Grow() {
+    std::vector<std::uint64_t> slots(std::max<std::size_t>(16, 2 * m_slots.size()));
+    std::swap(slots, m_slots);
+    const std::size_t mask = m_slots.size() - 1;
+    for (const std::uint64_t slot : slots) {
+        if (slot != 0) {
+            std::size_t i = TextHash{}(TextAt(slot)) & mask;
+            while (m_slots[i] != 0) {
+                i = (i + 1) & mask;
+            }
+            m_slots[i] = slot;
+        }
+    }
+}
+
+void ChangeRecord::TextSet::ForEach(const std::function<void(std::string_view)>& visit) const {
+    for (const std::string& block : m_blocks) {
+        for (std::size_t at = 0; at < block.size();) {
+            const std::string_view text = Decode(block.data() + at);
+            at = static_cast<std::size_t>(text.data() + text.size() - block.data());
+            visit(text);
+        }
+    }
+}
+
+void ChangeRecord::Touch(const EntryList& list, std::string_view text) {
+    if (m_before.contains(text)) {
+        return;
+    }
+    TextVersion before = VersionOf(list, text);
+    if (before.rows == 0) {
+        m_absent.Insert(text);  // unless it is there already
+    } else if (!m_absent.Contains(text)) {
+        m_before.emplace(std::string(text), std::move(before));
+    }
+}
+
+void ChangeRecord::Clear() {
+    m_absent = TextSet();
+    m_before.clear();
+}
+
 void ChangeRecord::ForEach(
-    const std::function<void(const std::string&, const TextVersion&)>& visit) const {
+    const std::function<void(std::string_view, const TextVersion&)>& visit) const {
+    static const TextVersion none;  // outlives the visit, as the versions of m_before do
+    m_absent.ForEach([&](std::string_view text) { visit(text, none); });
     for (const auto& [text, version] : m_before) {
         visit(text, version);
     }

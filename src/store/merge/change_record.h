@@ -3,10 +3,12 @@
 // exit's merge with another copy.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "store/list/entry_list.h"
 #include "store/merge/text_version.h"
@@ -19,15 +21,46 @@ class ChangeRecord {
 public:
     // Before a command changes text in list: keeps what it holds now, the first time only.
     void Touch(const EntryList& list, std::string_view text);
-    bool Touched(std::string_view text) const { return m_before.contains(std::string(text)); }
-    bool Empty() const { return m_before.empty(); }
-    std::size_t Count() const { return m_before.size(); }
-    void Clear() { m_before.clear(); }
-    // Each changed text and what it held before.
-    void ForEach(const std::function<void(const std::string&, const TextVersion&)>& visit) const;
+    bool Touched(std::string_view text) const {
+        return m_absent.Contains(text) || m_before.contains(text);
+    }
+    bool Empty() const { return Count() == 0; }
+    std::size_t Count() const { return m_absent.Count() + m_before.size(); }
+    void Clear();
+    // Each changed text and what it held before, in no order; both stay where they are until
+    // the record changes.
+    void ForEach(const std::function<void(std::string_view, const TextVersion&)>& visit) const;
 
 private:
-    std::unordered_map<std::string, TextVersion> m_before;
+    // Texts packed one after another in blocks, found through a table of their places.
+    // Speed: a std::string in a map for each of the 1 M texts that a copy's merge adds took
+    // 1.75 s and 188 MB; guarded by bench/run.sh's copy merge; the Windows product runs it.
+    class TextSet {
+    public:
+        bool Contains(std::string_view text) const;
+        // Adds text unless the set holds it.
+        void Insert(std::string_view text);
+        std::size_t Count() const { return m_count; }
+        void ForEach(const std::function<void(std::string_view)>& visit) const;
+
+    private:
+        std::size_t SlotOf(std::string_view text, std::size_t hash) const;
+        std::string_view TextAt(std::uint64_t place) const;
+        void Grow();
+
+        std::vector<std::string> m_blocks;   // each text: its length, 7 bits a byte, then it
+        std::vector<std::uint64_t> m_slots;  // a hash's tag, block + 1 and offset; 0: free
+        std::size_t m_count = 0;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+
+    TextSet m_absent;  // the texts that held no row: most of what a merge adds
+    std::unordered_map<std::string, TextVersion, TextHash, std::equal_to<>> m_before;
 };
 
 }  // namespace lv

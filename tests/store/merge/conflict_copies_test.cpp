@@ -448,7 +448,7 @@ TEST(MergeCopyTest, TheCopysEntriesJoinTheListAndConflictingPairsBecomeMarkedRow
         EXPECT_EQ(counts.changed + counts.removed + counts.keptEdits, 0);
         // Each text the merge changed was recorded as the list held it before: none.
         EXPECT_EQ(static_cast<int>(record.Count()), c.added + c.conflicts);
-        record.ForEach([&](const std::string& text, const TextVersion& before) {
+        record.ForEach([&](std::string_view text, const TextVersion& before) {
             EXPECT_EQ(before.rows, 0) << text;
             EXPECT_EQ(VersionOf(list, text).rows > 0, true) << text;
         });
@@ -506,7 +506,7 @@ std::vector<std::string> CollidingTexts() {
 
 std::map<std::string, TextVersion> RecordedOf(const ChangeRecord& record) {
     std::map<std::string, TextVersion> texts;
-    record.ForEach([&](const std::string& text, const TextVersion& v) { texts.emplace(text, v); });
+    record.ForEach([&](std::string_view text, const TextVersion& v) { texts.emplace(text, v); });
     return texts;
 }
 
