@@ -258,6 +258,15 @@ void EntryList::AddNewTexts(const std::function<bool(NewText&)>& next, EntryList
         // From's rows whose entries move over.
         std::vector<bool> taken(from != nullptr ? from->m_rows.size() : 0);
         std::size_t takenPairs = 0;  // of those, the pairs that from's maps hold
+        const auto less = [this](const Entry* a, const Entry* b) {
+            return m_collator->Less(a->Text(), b->Text());
+        };
+        // From's rows in their order need no look where from sorts as this list does.
+        // Speed: the look took 0.1 s of 1 M texts' copy merge; guarded by bench/run.sh's copy
+        // merge; the Windows product runs it.
+        const bool sameOrder = from != nullptr && from->m_collator == m_collator;
+        bool sorted = true;
+        int previousRow = kNoRow;  // of from, where the text before was from's
         NewText text;
         while (next(text)) {
             const auto rows = static_cast<std::size_t>(std::max(text.rows, 1));
@@ -276,13 +285,16 @@ void EntryList::AddNewTexts(const std::function<bool(NewText&)>& next, EntryList
             } else {
                 entry = Pack(text.text, text.userName, text.password);
             }
+            const int row = from != nullptr ? text.fromRow : kNoRow;
+            if (sorted && !fresh.empty() &&
+                !(sameOrder && row != kNoRow && previousRow != kNoRow && row > previousRow)) {
+                sorted = !less(entry, fresh.back());
+            }
+            previousRow = row;
             fresh.insert(fresh.end(), rows, entry);
             text = NewText();
         }
-        const auto less = [this](const Entry* a, const Entry* b) {
-            return m_collator->Less(a->Text(), b->Text());
-        };
-        if (!std::is_sorted(fresh.begin(), fresh.end(), less)) {
+        if (!sorted) {
             std::stable_sort(fresh.begin(), fresh.end(), less);
         }
         RowVector rows;

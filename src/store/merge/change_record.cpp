@@ -74,9 +74,7 @@ bool ChangeRecord::TextSet::Contains(std::string_view text) const {
 }
 
 void ChangeRecord::TextSet::Insert(std::string_view text) {
-    if ((m_count + 1) * 4 > m_slots.size() * 3) {
-        Grow();
-    }
+    Reserve(1);
     const std::size_t hash = TextHash{}(text);
     const std::size_t slot = SlotOf(text, hash);
     if (m_slots[slot] != 0) {
@@ -92,11 +90,22 @@ void ChangeRecord::TextSet::Insert(std::string_view text) {
     ++m_count;
 }
 
+// At most three in four slots are taken, so that a miss soon finds a free one.
+void ChangeRecord::TextSet::Reserve(std::size_t more) {
+    std::size_t slots = std::max<std::size_t>(16, m_slots.size());
+    while ((m_count + more) * 4 > slots * 3) {
+        slots *= 2;
+    }
+    if (slots != m_slots.size()) {
+        Grow(slots);
+    }
+}
+
 // The texts go into the larger table in the order they lie in their blocks.
 // Speed: read in the table's order, 1 M texts took 0.3 s; guarded by bench/run.sh's copy
 // merge; the Windows product runs it.
-void ChangeRecord::TextSet::Grow() {
-    m_slots.assign(std::max<std::size_t>(16, 2 * m_slots.size()), 0);
+void ChangeRecord::TextSet::Grow(std::size_t slots) {
+    m_slots.assign(slots, 0);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t b = 0; b < m_blocks.size(); ++b) {
         const std::string& block = m_blocks[b];
@@ -124,7 +133,7 @@ void ChangeRecord::TextSet::ForEach(const std::function<void(std::string_view)>&
 }
 
 void ChangeRecord::Touch(const EntryList& list, std::string_view text) {
-    if (m_before.contains(text)) {
+    if (!m_before.empty() && m_before.contains(text)) {
         return;
     }
     TextVersion before = VersionOf(list, text);

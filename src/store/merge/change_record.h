@@ -22,8 +22,10 @@ public:
     // Before a command changes text in list: keeps what it holds now, the first time only.
     void Touch(const EntryList& list, std::string_view text);
     bool Touched(std::string_view text) const {
-        return m_absent.Contains(text) || m_before.contains(text);
+        return m_absent.Contains(text) || (!m_before.empty() && m_before.contains(text));
     }
+    // Room for more texts that held nothing, touched in one go.
+    void Reserve(std::size_t more) { m_absent.Reserve(more); }
     bool Empty() const { return Count() == 0; }
     std::size_t Count() const { return m_absent.Count() + m_before.size(); }
     void Clear();
@@ -41,12 +43,13 @@ private:
         // Adds text unless the set holds it.
         void Insert(std::string_view text);
         std::size_t Count() const { return m_count; }
+        void Reserve(std::size_t more);
         void ForEach(const std::function<void(std::string_view)>& visit) const;
 
     private:
         std::size_t SlotOf(std::string_view text, std::size_t hash) const;
         std::string_view TextAt(std::uint64_t place) const;
-        void Grow();
+        void Grow(std::size_t slots);
 
         std::vector<std::string> m_blocks;   // each text: its length, 7 bits a byte, then it
         std::vector<std::uint64_t> m_slots;  // a hash's tag, block + 1 and offset; 0: free

@@ -32,6 +32,8 @@ public:
     CopyMerge& operator=(const CopyMerge&) = delete;
     // Decides the copy's text whose rows start at first; returns how many rows it has.
     int Decide(int first);
+    // Touches in the record, in one go, the texts that the merge adds whole.
+    void TouchAdded() const;
     // Gives the list the rows decided; with from, the copy itself, whose entries it may take.
     void Apply(EntryList& list, EntryList* from) const;
     const MergeCounts& Counts() const { return m_counts; }
@@ -85,8 +87,7 @@ int CopyMerge::Decide(int first) {
         if (ConflictRowOf(text) && m_held.Holds(m_now, text, VersionAt(m_copy, first))) {
             return rows;
         }
-        m_record.Touch(m_list, text);
-        m_added[static_cast<std::size_t>(first)] = true;
+        m_added[static_cast<std::size_t>(first)] = true;  // touched in the record later
         m_held.Note(text);
         ++m_counts.added;
         return rows;
@@ -97,6 +98,17 @@ int CopyMerge::Decide(int first) {
         AddConflictRow(std::string(text), theirs);
     }
     return rows;
+}
+
+// Speed: touched as decided, the table of 1 M texts grew 17 times over; guarded by
+// bench/run.sh's copy merge; the Windows product runs it.
+void CopyMerge::TouchAdded() const {
+    m_record.Reserve(static_cast<std::size_t>(m_counts.added));
+    for (int row = 0, count = m_copy.GetRowCount(); row < count; ++row) {
+        if (m_added[static_cast<std::size_t>(row)]) {
+            m_record.Touch(m_list, m_copy.RowText(row));
+        }
+    }
 }
 
 // Copy's pair as a marked row beside the list's own, unless the list holds it there already.
@@ -169,6 +181,7 @@ MergeCounts Merge(const EntryList& copy, EntryList& list, ChangeRecord& record,
     for (int first = 0, rows = copy.GetRowCount(); first < rows;) {
         first += merge.Decide(first);
     }
+    merge.TouchAdded();
     merge.Apply(list, from);
     return merge.Counts();
 }
