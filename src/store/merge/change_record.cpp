@@ -144,6 +144,12 @@ void ChangeRecord::Touch(const EntryList& list, std::string_view text) {
     }
 }
 
+void ChangeRecord::TouchAbsent(std::string_view text) {
+    if (m_before.empty() || !m_before.contains(text)) {
+        m_absent.Insert(text);  // unless it is there already
+    }
+}
+
 void ChangeRecord::Clear() {
     m_absent = TextSet();
     m_before.clear();

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "os/memory.h"
 #include "store/list/entry_list.h"
 #include "store/merge/text_version.h"
 
@@ -21,6 +22,8 @@ class ChangeRecord {
 public:
     // Before a command changes text in list: keeps what it holds now, the first time only.
     void Touch(const EntryList& list, std::string_view text);
+    // The same for a text that no row of the list shows.
+    void TouchAbsent(std::string_view text);
     bool Touched(std::string_view text) const {
         return m_absent.Contains(text) || (!m_before.empty() && m_before.contains(text));
     }
@@ -51,8 +54,11 @@ private:
         std::string_view TextAt(std::uint64_t place) const;
         void Grow(std::size_t slots);
 
-        std::vector<std::string> m_blocks;   // each text: its length, 7 bits a byte, then it
-        std::vector<std::uint64_t> m_slots;  // a hash's tag, block + 1 and offset; 0: free
+        std::vector<std::string> m_blocks;  // each text: its length, 7 bits a byte, then it
+        // A hash's tag, block + 1 and offset; 0: free. Speed: in large pages once big, for
+        // fewer misses of the page table; guarded by bench/run.sh's copy merge; the Windows
+        // product runs it in small pages.
+        std::vector<std::uint64_t, os::PageAllocator<std::uint64_t>> m_slots;
         std::size_t m_count = 0;
     };
     struct TextHash {

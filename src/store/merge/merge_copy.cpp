@@ -84,11 +84,14 @@ int CopyMerge::Decide(int first) {
     ++m_texts;
     // Not decided yet, the text has rows only where the list or a conflict row gives them.
     if (!m_list.HoldsRow(text) && !m_conflictRows.contains(text)) {
-        if (ConflictRowOf(text) && m_held.Holds(m_now, text, VersionAt(m_copy, first))) {
+        const bool conflictRow = ConflictRowOf(text).has_value();
+        if (conflictRow && m_held.Holds(m_now, text, VersionAt(m_copy, first))) {
             return rows;
         }
         m_added[static_cast<std::size_t>(first)] = true;  // touched in the record later
-        m_held.Note(text);
+        if (conflictRow) {
+            m_held.Note(text);  // only conflict rows are noted
+        }
         ++m_counts.added;
         return rows;
     }
@@ -106,7 +109,7 @@ void CopyMerge::TouchAdded() const {
     m_record.Reserve(static_cast<std::size_t>(m_counts.added));
     for (int row = 0, count = m_copy.GetRowCount(); row < count; ++row) {
         if (m_added[static_cast<std::size_t>(row)]) {
-            m_record.Touch(m_list, m_copy.RowText(row));
+            m_record.TouchAbsent(m_copy.RowText(row));  // no row of the list showed it
         }
     }
 }
