@@ -73,9 +73,14 @@ bool ChangeRecord::TextSet::Contains(std::string_view text) const {
     return m_count > 0 && m_slots[SlotOf(text, TextHash{}(text))] != 0;
 }
 
-void ChangeRecord::TextSet::Insert(std::string_view text) {
+void ChangeRecord::TextSet::Fetch(std::size_t hash) const {
+    if (!m_slots.empty()) {
+        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+    }
+}
+
+void ChangeRecord::TextSet::Insert(std::string_view text, std::size_t hash) {
     Reserve(1);
-    const std::size_t hash = TextHash{}(text);
     const std::size_t slot = SlotOf(text, hash);
     if (m_slots[slot] != 0) {
         return;
@@ -138,15 +143,31 @@ void ChangeRecord::Touch(const EntryList& list, std::string_view text) {
     }
     TextVersion before = VersionOf(list, text);
     if (before.rows == 0) {
-        m_absent.Insert(text);  // unless it is there already
+        m_absent.Insert(text, TextHash{}(text));  // unless it is there already
     } else if (!m_absent.Contains(text)) {
         m_before.emplace(std::string(text), std::move(before));
     }
 }
 
-void ChangeRecord::TouchAbsent(std::string_view text) {
-    if (m_before.empty() || !m_before.contains(text)) {
-        m_absent.Insert(text);  // unless it is there already
+// Speed: each text's slot fetched while the texts before it go in, as a look at a time the
+// table's misses took 0.14 s of 1 M texts; guarded by bench/run.sh's copy merge; the Windows
+// product runs it.
+void ChangeRecord::TouchAbsent(std::span<const std::string_view> texts) {
+    m_absent.Reserve(texts.size());
+    constexpr std::size_t kAhead = 16;
+    std::size_t hashes[kAhead];
+    for (std::size_t first = 0; first < texts.size(); first += kAhead) {
+        const std::size_t n = std::min(kAhead, texts.size() - first);
+        for (std::size_t i = 0; i < n; ++i) {
+            hashes[i] = TextHash{}(texts[first + i]);
+            m_absent.Fetch(hashes[i]);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string_view text = texts[first + i];
+            if (m_before.empty() || !m_before.contains(text)) {
+                m_absent.Insert(text, hashes[i]);  // unless it is there already
+            }
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,8 +23,8 @@ class ChangeRecord {
 public:
     // Before a command changes text in list: keeps what it holds now, the first time only.
     void Touch(const EntryList& list, std::string_view text);
-    // The same for a text that no row of the list shows.
-    void TouchAbsent(std::string_view text);
+    // The same for texts that no row of the list shows, several in a go.
+    void TouchAbsent(std::span<const std::string_view> texts);
     bool Touched(std::string_view text) const {
         return m_absent.Contains(text) || (!m_before.empty() && m_before.contains(text));
     }
@@ -43,8 +44,10 @@ private:
     class TextSet {
     public:
         bool Contains(std::string_view text) const;
-        // Adds text unless the set holds it.
-        void Insert(std::string_view text);
+        // Adds text, whose hash this is, unless the set holds it.
+        void Insert(std::string_view text, std::size_t hash);
+        // Readies the slot where a look for a text of this hash starts.
+        void Fetch(std::size_t hash) const;
         std::size_t Count() const { return m_count; }
         void Reserve(std::size_t more);
         void ForEach(const std::function<void(std::string_view)>& visit) const;

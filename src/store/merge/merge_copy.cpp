@@ -1,6 +1,7 @@
 #include "store/merge/merge_copy.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -107,9 +108,15 @@ int CopyMerge::Decide(int first) {
 // bench/run.sh's copy merge; the Windows product runs it.
 void CopyMerge::TouchAdded() const {
     m_record.Reserve(static_cast<std::size_t>(m_counts.added));
+    std::array<std::string_view, 64> texts;  // no row of the list showed them
+    std::size_t held = 0;
     for (int row = 0, count = m_copy.GetRowCount(); row < count; ++row) {
         if (m_added[static_cast<std::size_t>(row)]) {
-            m_record.TouchAbsent(m_copy.RowText(row));  // no row of the list showed it
+            texts[held++] = m_copy.RowText(row);
+        }
+        if (held == texts.size() || (held > 0 && row + 1 == count)) {
+            m_record.TouchAbsent({texts.data(), held});
+            held = 0;
         }
     }
 }
