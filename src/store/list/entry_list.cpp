@@ -262,7 +262,7 @@ void EntryList::AddNewTexts(const std::function<bool(NewText&)>& next, EntryList
             return m_collator->Less(a->Text(), b->Text());
         };
         // From's rows in their order need no look where from sorts as this list does.
-        // Speed: the look took 0.1 s of 1 M texts' copy merge; guarded by bench/run.sh's copy
+        // Speed: the look took about 0.1 s of 1 M texts' copy merge; guarded by bench/run.sh's copy
         // merge; the Windows product runs it.
         const bool sameOrder = from != nullptr && from->m_collator == m_collator;
         bool sorted = true;

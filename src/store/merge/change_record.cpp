@@ -107,8 +107,8 @@ void ChangeRecord::TextSet::Reserve(std::size_t more) {
 }
 
 // The texts go into the larger table in the order they lie in their blocks.
-// Speed: read in the table's order, 1 M texts took 0.3 s; guarded by bench/run.sh's copy
-// merge; the Windows product runs it.
+// Speed: read in the table's order, the growth took 17 % of a 1 M-text copy merge; guarded by
+// bench/run.sh's copy merge; the Windows product runs it.
 void ChangeRecord::TextSet::Grow(std::size_t slots) {
     m_slots.assign(slots, 0);
     const std::size_t mask = m_slots.size() - 1;
