@@ -38,6 +38,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/merge/change_record.h"
@@ -564,7 +565,7 @@ int CopyMerge(const fs::path& dir) {
             std::fprintf(stderr, "the copy was not read whole\n");
             return 1;
         }
-        counts = lv::MergeCopy(copy, list, record, lv::ConflictMark(std::time(nullptr)));
+        counts = lv::MergeCopy(std::move(copy), list, record, lv::ConflictMark(std::time(nullptr)));
     }
     const double took = MsSince(start);
     std::printf(

@@ -83,7 +83,7 @@ void CLockvaneDlg::OfferConflictCopy(const ConflictCopy& found, const char* ask)
     if (MessageBox(question, kAttention, kOfferBox) != kIdYes) {
         return;
     }
-    MergeCopy(copy, m_entries, m_changes, ConflictMark(std::time(nullptr)));
+    MergeCopy(std::move(copy), m_entries, m_changes, ConflictMark(std::time(nullptr)));
     m_mergedCopies.push_back({path, read});
 }
 

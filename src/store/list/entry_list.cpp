@@ -34,6 +34,7 @@ void EntryList::Swap(EntryList& other) noexcept {
     // The maps name their owner, not its contents: they stay where they are.
     std::swap(m_collator, other.m_collator);
     std::swap(m_arena, other.m_arena);
+    m_taken.swap(other.m_taken);
     m_rows.swap(other.m_rows);
     m_detached.swap(other.m_detached);
     m_values.swap(other.m_values);
@@ -242,37 +243,112 @@ void MergeRuns(const RowVector& a, const RowVector& b, const Less& less, RowVect
 
 }  // namespace
 
-void EntryList::AddTexts(const std::function<bool(NewText&)>& next) {
+void EntryList::AddTexts(const std::function<bool(NewText&)>& next) { AddNewTexts(next, nullptr); }
+
+void EntryList::AddTexts(EntryList&& from, const std::function<bool(NewText&)>& next) {
+    assert(&from != this);
+    AddNewTexts(next, &from);
+}
+
+void EntryList::AddNewTexts(const std::function<bool(NewText&)>& next, EntryList* from) {
     // Speed: a text at a time, each a search and a shift of the rows, took 10 s for 1 M texts of a
     // copy into a list of one; guarded by bench/run.sh's copy merge; the Windows product runs it.
     RowVector fresh;
     try {
+        // From's rows whose entries move over.
+        std::vector<bool> taken(from != nullptr ? from->m_rows.size() : 0);
+        std::size_t takenPairs = 0;  // of those, the pairs that from's maps hold
+        const auto less = [this](const Entry* a, const Entry* b) {
+            return m_collator->Less(a->Text(), b->Text());
+        };
+        // From's rows in their order need no look where from sorts as this list does.
+        // Speed: the look took about 0.1 s of 1 M texts' copy merge; guarded by bench/run.sh's copy
+        // merge; the Windows product runs it.
+        const bool sameOrder = from != nullptr && from->m_collator == m_collator;
+        bool sorted = true;
+        int previousRow = kNoRow;  // of from, where the text before was from's
         NewText text;
         while (next(text)) {
             const auto rows = static_cast<std::size_t>(std::max(text.rows, 1));
             if (fresh.capacity() - fresh.size() < rows) {
                 fresh.reserve(std::max(fresh.size() + rows, 2 * fresh.capacity()));
             }
-            fresh.insert(fresh.end(), rows, Pack(text.text, text.userName, text.password));
+            Entry* entry = nullptr;
+            if (from != nullptr && text.fromRow != kNoRow) {
+                const auto row = static_cast<std::size_t>(text.fromRow);
+                entry = from->m_rows.at(row);
+                std::fill(
+                    taken.begin() + static_cast<std::ptrdiff_t>(row),
+                    taken.begin() + static_cast<std::ptrdiff_t>(std::min(row + rows, taken.size())),
+                    true);
+                takenPairs += from->m_values.contains(entry) ? 1 : 0;
+            } else {
+                entry = Pack(text.text, text.userName, text.password);
+            }
+            const int row = from != nullptr ? text.fromRow : kNoRow;
+            if (sorted && !fresh.empty() &&
+                !(sameOrder && row != kNoRow && previousRow != kNoRow && row > previousRow)) {
+                sorted = !less(entry, fresh.back());
+            }
+            previousRow = row;
+            fresh.insert(fresh.end(), rows, entry);
+            text = NewText();
         }
-        const auto less = [this](const Entry* a, const Entry* b) {
-            return m_collator->Less(a->Text(), b->Text());
-        };
-        if (!std::is_sorted(fresh.begin(), fresh.end(), less)) {
+        if (!sorted) {
             std::stable_sort(fresh.begin(), fresh.end(), less);
         }
         RowVector rows;
         rows.reserve(m_rows.size() + fresh.size());
         MergeRuns(m_rows, fresh, less, rows);
+        if (from != nullptr) {
+            // Room ahead, so that what from gives cannot fail.
+            m_values.reserve(m_values.size() + takenPairs);
+            m_taken.reserve(m_taken.size() + 1 + from->m_taken.size());
+            TakeOver(*from, taken);
+        }
         ForgetDetached(fresh);
         m_rows.swap(rows);
     } catch (...) {
-        // The new entries stay in the arena unused until the list goes; their pairs go now.
+        // The new entries stay in the arena unused until the list goes; their pairs go now. From's
+        // are still from's.
         for (const Entry* entry : fresh) {
             m_values.erase(entry);
         }
         throw;
     }
+}
+
+// The entries of from's rows that are taken, with their pairs and the memory they lie in; the
+// rest of from goes.
+void EntryList::TakeOver(EntryList& from, const std::vector<bool>& taken) noexcept {
+    bool any = false;
+    for (std::size_t i = 0, count = from.m_rows.size(); i < count;) {
+        Entry* entry = from.m_rows[i];
+        bool mine = false;  // rows of one entry are adjacent
+        for (; i < count && from.m_rows[i] == entry; ++i) {
+            mine = mine || taken[i];
+        }
+        if (!mine) {
+            from.Destroy(entry);
+        } else if (auto node = from.m_values.extract(entry)) {
+            m_values.insert(std::move(node));
+        }
+        any = any || mine;
+    }
+    from.m_rows = {};
+    for (auto& [text, entry] : from.m_detached) {
+        from.Destroy(entry);
+    }
+    from.m_detached.clear();
+    from.m_values.clear();
+    if (any) {
+        m_taken.push_back(std::move(from.m_arena));
+        for (EntryArena& arena : from.m_taken) {
+            m_taken.push_back(std::move(arena));
+        }
+    }
+    from.m_arena = EntryArena();
+    from.m_taken.clear();
 }
 
 // The pairs that the maps held for texts that rows now show with pairs of their own.

@@ -74,16 +74,21 @@ public:
     // Whether any row holds exactly this text.
     bool HoldsRow(std::string_view text) const { return FindRow(text) != kNoRow; }
 
-    // A text that no row shows yet, for AddTexts: its rows, at least one, and their pair.
+    // A text that no row shows yet, for AddTexts: its rows, at least one, and their pair; or, from
+    // another list, the entry of its row fromRow, whose text and pair go as they are.
     struct NewText {
         std::string_view text, userName, password;
         int rows = 1;
+        int fromRow = kNoRow;
     };
     // Gives each text that next hands out, until it returns false, its rows and its pair: what
     // InsertRow and the maps would make of it, in one walk over the rows for them all. No row may
     // show such a text yet and none may come twice; a pair that the maps hold for one gives way.
     // Texts in row order cost no sort. On a failure the list is as it was.
     void AddTexts(const std::function<bool(NewText&)>& next);
+    // The same, where a text may be from's at fromRow: its entry moves over, with the memory of
+    // all from's entries where any does. From is left empty, unless this throws.
+    void AddTexts(EntryList&& from, const std::function<bool(NewText&)>& next);
 
     TextMap userNames{*this, Field::userName};
     TextMap passwords{*this, Field::password};
@@ -166,6 +171,8 @@ private:
     Entry* FindEntry(std::string_view text) const;
     Entry& FindOrCreateEntry(std::string_view text);
     void ForgetIfUnused(Entry* entry);
+    void AddNewTexts(const std::function<bool(NewText&)>& next, EntryList* from);
+    void TakeOver(EntryList& from, const std::vector<bool>& taken) noexcept;
     void ForgetDetached(const RowVector& rows) noexcept;
     void Destroy(Entry* entry) noexcept;
 
@@ -175,7 +182,8 @@ private:
     // Where loaded entries live, in row order once loaded; the destructor deletes the entries
     // first.
     EntryArena m_arena;
-    RowVector m_rows;  // rows of one text are adjacent and share one Entry
+    std::vector<EntryArena> m_taken;  // other lists' arenas, whose entries AddTexts took over
+    RowVector m_rows;                 // rows of one text are adjacent and share one Entry
     // Looks a text up without making a string of it.
     struct TextHash {
         using is_transparent = void;

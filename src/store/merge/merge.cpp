@@ -14,7 +14,7 @@ namespace {
 
 // One changed text: what it held when the file was read, and in each list before the merge.
 struct Step {
-    const std::string* text;
+    std::string_view text;  // the record's
     const TextVersion* base;
     TextVersion mine;
     TextVersion theirs;
@@ -34,11 +34,11 @@ std::vector<Step> StepsOf(const EntryList& mine, const ChangeRecord& record,
                           const EntryList& theirs) {
     std::vector<Step> steps;
     steps.reserve(record.Count());
-    record.ForEach([&](const std::string& text, const TextVersion& base) {
-        steps.push_back({&text, &base, VersionOf(mine, text), VersionOf(theirs, text)});
+    record.ForEach([&](std::string_view text, const TextVersion& base) {
+        steps.push_back({text, &base, VersionOf(mine, text), VersionOf(theirs, text)});
     });
     std::sort(steps.begin(), steps.end(),
-              [](const Step& a, const Step& b) { return *a.text < *b.text; });
+              [](const Step& a, const Step& b) { return a.text < b.text; });
     return steps;
 }
 
@@ -59,8 +59,8 @@ void TakeMine(const Step& step, Merge& merge) {
         Count(*step.base, step.mine, merge.counts);
     }
     if (step.theirs != step.mine) {
-        SetVersion(merge.theirs, *step.text, step.mine);
-        merge.held.Note(*step.text);
+        SetVersion(merge.theirs, std::string(step.text), step.mine);
+        merge.held.Note(step.text);
     }
 }
 
@@ -96,7 +96,7 @@ void MergeBoth(const Step& step, Merge& merge) {
     TextVersion merged = mineChanged && !theirsChanged ? step.mine : step.theirs;
     merged.rows = MergedRows(step, conflict);
     if (merged != step.theirs) {
-        SetVersion(merge.theirs, *step.text, merged);
+        SetVersion(merge.theirs, std::string(step.text), merged);
     }
     if (conflict) {
         merge.conflicts.push_back(&step);
@@ -109,8 +109,8 @@ void MergeBoth(const Step& step, Merge& merge) {
 // Deleted on one side, changed on the other: the changed one stays.
 void KeepEdit(const Step& step, Merge& merge) {
     if (step.mine.rows > 0) {
-        SetVersion(merge.theirs, *step.text, step.mine);
-        merge.held.Note(*step.text);
+        SetVersion(merge.theirs, std::string(step.text), step.mine);
+        merge.held.Note(step.text);
     }
     ++merge.counts.keptEdits;
 }
@@ -136,7 +136,7 @@ Apply MergeOf(const Step& step) {
 // the text it stands for or another of its rows: another merge of the same copy made it.
 bool HeldAlready(const Step& step, const Merge& merge) {
     return step.theirs.rows == 0 && step.mine.rows > 0 && step.mine != *step.base &&
-           ConflictRowOf(*step.text) && merge.held.Holds(merge.theirs, *step.text, step.mine);
+           ConflictRowOf(step.text) && merge.held.Holds(merge.theirs, step.text, step.mine);
 }
 
 // Each conflict's version of mine as one marked row in theirs, unless theirs holds it there
@@ -146,10 +146,10 @@ void AddConflictRows(Merge& merge, std::string_view mark, ChangeRecord& rebased)
     for (const Step* step : merge.conflicts) {
         TextVersion row = step->mine;
         row.rows = 1;
-        if (merge.held.Holds(merge.theirs, *step->text, row)) {
+        if (merge.held.Holds(merge.theirs, step->text, row)) {
             continue;
         }
-        std::string place = ConflictPlace(merge.theirs, *step->text, mark, row,
+        std::string place = ConflictPlace(merge.theirs, std::string(step->text), mark, row,
                                           [&](const std::string& t) { return placed.contains(t); });
         if (!merge.theirs.HoldsRow(place)) {
             rebased.Touch(merge.theirs, place);
@@ -168,7 +168,7 @@ MergeCounts MergeChanges(const EntryList& mine, ChangeRecord& record, EntryList&
     // From now on the record compares the merged list with theirs as it was read.
     ChangeRecord rebased;
     for (const Step& step : steps) {
-        rebased.Touch(theirs, *step.text);
+        rebased.Touch(theirs, step.text);
     }
     Merge merge{theirs, HeldPairs(theirs), {}, {}};
     for (const Step& step : steps) {

@@ -1,9 +1,11 @@
 #include "store/merge/merge_copy.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/merge/conflict_rows.h"
@@ -31,8 +33,10 @@ public:
     CopyMerge& operator=(const CopyMerge&) = delete;
     // Decides the copy's text whose rows start at first; returns how many rows it has.
     int Decide(int first);
-    // Gives the list the rows decided.
-    void Apply(EntryList& list) const;
+    // Touches in the record, in one go, the texts that the merge adds whole.
+    void TouchAdded() const;
+    // Gives the list the rows decided; with from, the copy itself, whose entries it may take.
+    void Apply(EntryList& list, EntryList* from) const;
     const MergeCounts& Counts() const { return m_counts; }
 
 private:
@@ -43,6 +47,7 @@ private:
         int row = 0;                                // the copy's
         std::vector<const std::string*> conflicts;  // the conflict rows' texts, in row order
         std::size_t conflict = 0;
+        bool take = false;  // the copy's entries themselves
     };
     bool NextText(Walk& walk, EntryList::NewText& next) const;
 
@@ -55,6 +60,7 @@ private:
     std::vector<bool> m_added;  // by the copy's first row of a text: the merge adds it whole
     std::map<std::string, TextVersion, std::less<>> m_conflictRows;  // the rows for copy's pairs
     MergeCounts m_counts;
+    int m_texts = 0;  // decided
 };
 
 // What text holds in the list as the merge has made it so far.
@@ -76,14 +82,17 @@ TextVersion CopyMerge::Now(std::string_view text) const {
 int CopyMerge::Decide(int first) {
     const std::string_view text = m_copy.RowText(first);
     const int rows = RowsOfText(m_copy, first);
+    ++m_texts;
     // Not decided yet, the text has rows only where the list or a conflict row gives them.
     if (!m_list.HoldsRow(text) && !m_conflictRows.contains(text)) {
-        if (ConflictRowOf(text) && m_held.Holds(m_now, text, VersionAt(m_copy, first))) {
+        const bool conflictRow = ConflictRowOf(text).has_value();
+        if (conflictRow && m_held.Holds(m_now, text, VersionAt(m_copy, first))) {
             return rows;
         }
-        m_record.Touch(m_list, text);
-        m_added[static_cast<std::size_t>(first)] = true;
-        m_held.Note(text);
+        m_added[static_cast<std::size_t>(first)] = true;  // touched in the record later
+        if (conflictRow) {
+            m_held.Note(text);  // only conflict rows are noted
+        }
         ++m_counts.added;
         return rows;
     }
@@ -93,6 +102,23 @@ int CopyMerge::Decide(int first) {
         AddConflictRow(std::string(text), theirs);
     }
     return rows;
+}
+
+// Speed: touched as decided, the table of 1 M texts grew 17 times over; guarded by
+// bench/run.sh's copy merge; the Windows product runs it.
+void CopyMerge::TouchAdded() const {
+    m_record.Reserve(static_cast<std::size_t>(m_counts.added));
+    std::array<std::string_view, 64> texts;  // no row of the list showed them
+    std::size_t held = 0;
+    for (int row = 0, count = m_copy.GetRowCount(); row < count; ++row) {
+        if (m_added[static_cast<std::size_t>(row)]) {
+            texts[held++] = m_copy.RowText(row);
+        }
+        if (held == texts.size() || (held > 0 && row + 1 == count)) {
+            m_record.TouchAbsent({texts.data(), held});
+            held = 0;
+        }
+    }
 }
 
 // Copy's pair as a marked row beside the list's own, unless the list holds it there already.
@@ -125,14 +151,25 @@ bool CopyMerge::NextText(Walk& walk, EntryList::NewText& next) const {
     if (!copyLeft) {
         return false;
     }
-    next = {m_copy.RowText(walk.row), m_copy.RowUserName(walk.row), m_copy.RowPassword(walk.row),
-            RowsOfText(m_copy, walk.row)};
+    if (walk.take) {
+        next = {{}, {}, {}, RowsOfText(m_copy, walk.row), walk.row};
+    } else {
+        next = {m_copy.RowText(walk.row), m_copy.RowUserName(walk.row),
+                m_copy.RowPassword(walk.row), RowsOfText(m_copy, walk.row)};
+    }
     walk.row += next.rows;
     return true;
 }
 
-void CopyMerge::Apply(EntryList& list) const {
+// Whether the list takes the copy's memory over: most of it goes to the list, and what stays
+// unused there is no more than a third of what is used.
+// Speed: the copy's 1 M entries copied took 2.02 x a load's memory; guarded by bench/run.sh's
+// copy merge; the Windows product runs it.
+bool TakesOver(const MergeCounts& counts, int texts) { return counts.added * 4 >= texts * 3; }
+
+void CopyMerge::Apply(EntryList& list, EntryList* from) const {
     Walk walk;
+    walk.take = from != nullptr && TakesOver(m_counts, m_texts);
     walk.conflicts.reserve(m_conflictRows.size());
     for (const auto& [text, version] : m_conflictRows) {
         walk.conflicts.push_back(&text);
@@ -140,19 +177,35 @@ void CopyMerge::Apply(EntryList& list) const {
     std::sort(
         walk.conflicts.begin(), walk.conflicts.end(),
         [&](const std::string* a, const std::string* b) { return list.Collation().Less(*a, *b); });
-    list.AddTexts([&](EntryList::NewText& next) { return NextText(walk, next); });
+    const auto next = [&](EntryList::NewText& text) { return NextText(walk, text); };
+    if (from != nullptr) {
+        list.AddTexts(std::move(*from), next);
+    } else {
+        list.AddTexts(next);
+    }
+}
+
+MergeCounts Merge(const EntryList& copy, EntryList& list, ChangeRecord& record,
+                  std::string_view mark, EntryList* from) {
+    CopyMerge merge(copy, list, record, mark);
+    for (int first = 0, rows = copy.GetRowCount(); first < rows;) {
+        first += merge.Decide(first);
+    }
+    merge.TouchAdded();
+    merge.Apply(list, from);
+    return merge.Counts();
 }
 
 }  // namespace
 
 MergeCounts MergeCopy(const EntryList& copy, EntryList& list, ChangeRecord& record,
                       std::string_view mark) {
-    CopyMerge merge(copy, list, record, mark);
-    for (int first = 0, rows = copy.GetRowCount(); first < rows;) {
-        first += merge.Decide(first);
-    }
-    merge.Apply(list);
-    return merge.Counts();
+    return Merge(copy, list, record, mark, nullptr);
+}
+
+MergeCounts MergeCopy(EntryList&& copy, EntryList& list, ChangeRecord& record,
+                      std::string_view mark) {
+    return Merge(copy, list, record, mark, &copy);
 }
 
 }  // namespace lv

@@ -15,5 +15,8 @@ namespace lv {
 // any mark, holds is not added again. Each text it changes is touched in record first.
 MergeCounts MergeCopy(const EntryList& copy, EntryList& list, ChangeRecord& record,
                       std::string_view mark);
+// The same, where list may take copy's entries over rather than copy them; copy is left empty.
+MergeCounts MergeCopy(EntryList&& copy, EntryList& list, ChangeRecord& record,
+                      std::string_view mark);
 
 }  // namespace lv

@@ -121,10 +121,10 @@ std::set<std::string> MergeReader::TextsInPlay(const ChangeRecord& record,
     for (const auto& [text, version] : m_differ) {
         texts.insert(text);
     }
-    record.ForEach([&](const std::string& text, const TextVersion&) {
-        texts.insert(text);
+    record.ForEach([&](std::string_view text, const TextVersion&) {
+        texts.emplace(text);
         roots.emplace(RootText(text));
-        FirstConflictText(text, mark, [&](const std::string& row) {
+        FirstConflictText(std::string(text), mark, [&](const std::string& row) {
             texts.insert(row);
             return TheirsOf(row).rows == 0 && !record.Touched(row);
         });

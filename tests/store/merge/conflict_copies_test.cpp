@@ -448,7 +448,7 @@ TEST(MergeCopyTest, TheCopysEntriesJoinTheListAndConflictingPairsBecomeMarkedRow
         EXPECT_EQ(counts.changed + counts.removed + counts.keptEdits, 0);
         // Each text the merge changed was recorded as the list held it before: none.
         EXPECT_EQ(static_cast<int>(record.Count()), c.added + c.conflicts);
-        record.ForEach([&](const std::string& text, const TextVersion& before) {
+        record.ForEach([&](std::string_view text, const TextVersion& before) {
             EXPECT_EQ(before.rows, 0) << text;
             EXPECT_EQ(VersionOf(list, text).rows > 0, true) << text;
         });
@@ -506,7 +506,7 @@ std::vector<std::string> CollidingTexts() {
 
 std::map<std::string, TextVersion> RecordedOf(const ChangeRecord& record) {
     std::map<std::string, TextVersion> texts;
-    record.ForEach([&](const std::string& text, const TextVersion& v) { texts.emplace(text, v); });
+    record.ForEach([&](std::string_view text, const TextVersion& v) { texts.emplace(text, v); });
     return texts;
 }
 
@@ -580,9 +580,12 @@ TEST(MergeCopyTest, InOnePassAsATextAtATime) {
         }
         ChangeRecord record, expectedRecord;
         for (const char* mark : {"(conflict 2026-12-17 10:15)", "(conflict 2026-12-17 10:20)"}) {
-            EntryList copy(Collator::CaseFoldedBytes()), unused(Collator::CaseFoldedBytes());
-            lists.Fill(copy, unused, true);
-            const MergeCounts counts = MergeCopy(copy, list, record, mark);
+            EntryList copy(Collator::CaseFoldedBytes()), twin(Collator::CaseFoldedBytes());
+            lists.Fill(copy, twin, true);
+            // The start hands the merge the copy itself, whose entries the list may take.
+            const MergeCounts counts = round % 3 == 1
+                                           ? MergeCopy(twin, list, record, mark)
+                                           : MergeCopy(std::move(twin), list, record, mark);
             const MergeCounts want = MergeRowByRow(copy, expected, expectedRecord, mark);
             EXPECT_EQ(counts.added, want.added);
             EXPECT_EQ(counts.conflicts, want.conflicts);
@@ -597,6 +600,70 @@ TEST(MergeCopyTest, InOnePassAsATextAtATime) {
         EXPECT_EQ(PairsOf(list, lists.Texts()), PairsOf(expected, lists.Texts()));
     }
     std::setlocale(LC_ALL, before.c_str());
+}
+
+// Handed the copy itself, the merge gives what it gives with a copy that stays, whether the list
+// takes the copy's entries or copies them: the copy is left empty, and the list outlives it.
+TEST(MergeCopyTest, TheCopyItselfIsLeftEmptyAndTheListOutlivesIt) {
+    constexpr char kMark[] = "(conflict 2026-12-17 10:15)";
+    const std::string longName(70000, 'u');  // a pair too long to pack stays with the maps
+    const std::vector<Row> copyRows = {{"a", "u", "copy"},
+                                       {"n1", "v", "q"},
+                                       {"n1", "v", "q"},
+                                       {"n2", longName, "q"},
+                                       {"n3", "w", std::string(70000, 'p')},
+                                       {"n4", "x", "r"}};
+    const auto make = [](EntryList& list, const std::vector<Row>& rows, bool load) {
+        if (!load) {
+            Fill(list, rows);
+            return;
+        }
+        EntryList::Loader loader(list);
+        for (const Row& r : rows) {
+            loader.Add(r.text, r.user, r.password);
+        }
+        loader.Finish();
+    };
+    const struct {
+        const char* name;
+        std::vector<Row> list;
+    } cases[] = {
+        {"most of the copy is new", {{"a", "u", "p"}}},
+        {"most of the copy is held", {{"a", "u", "p"}, {"n1", "v", "q"}, {"n3", "w", "p"}}},
+    };
+    for (const auto& c : cases) {
+        for (const bool load : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (load ? ", loaded" : ", made"));
+            EntryList list(Collator::CaseFoldedBytes()), expected(Collator::CaseFoldedBytes());
+            make(list, c.list, load);
+            make(expected, c.list, load);
+            list.passwords["n4"] = expected.passwords["n4"] = "kept";  // no row shows it
+            auto copy = std::make_unique<EntryList>(Collator::CaseFoldedBytes());
+            EntryList same(Collator::CaseFoldedBytes());
+            make(*copy, copyRows, load);
+            make(same, copyRows, load);
+            copy->passwords["z"] = same.passwords["z"] = "only a pair";
+            ChangeRecord record, expectedRecord;
+            const MergeCounts counts = MergeCopy(std::move(*copy), list, record, kMark);
+            const MergeCounts want = MergeCopy(same, expected, expectedRecord, kMark);
+            EXPECT_EQ(copy->GetRowCount(), 0);
+            EXPECT_FALSE(copy->passwords.Contains("z"));
+            EXPECT_FALSE(copy->userNames.Contains("n2"));
+            copy.reset();
+            EXPECT_EQ(counts.added, want.added);
+            EXPECT_EQ(counts.conflicts, want.conflicts);
+            EXPECT_EQ(RowsOf(list), RowsOf(expected));
+            EXPECT_EQ(RecordedOf(record), RecordedOf(expectedRecord));
+            EntryList swapped(Collator::CaseFoldedBytes());
+            swapped.Swap(list);
+            while (swapped.GetRowCount() > 0 && expected.GetRowCount() > 0) {
+                EXPECT_EQ(swapped.RowUserName(0), expected.RowUserName(0));
+                swapped.DeleteRow(0);
+                expected.DeleteRow(0);
+            }
+            EXPECT_EQ(swapped.passwords["n4"], expected.passwords["n4"]);
+        }
+    }
 }
 
 }  // namespace

@@ -306,7 +306,7 @@ TEST(MergeTest, RandomChangesOnBothSidesAllSurviveAndConflictsKeepBothVersions) 
 
 std::map<std::string, TextVersion> Recorded(const ChangeRecord& record) {
     std::map<std::string, TextVersion> texts;
-    record.ForEach([&](const std::string& text, const TextVersion& v) { texts.emplace(text, v); });
+    record.ForEach([&](std::string_view text, const TextVersion& v) { texts.emplace(text, v); });
     return texts;
 }
 
