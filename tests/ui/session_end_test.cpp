@@ -166,7 +166,8 @@ TEST_F(SessionEndTest, AWindowThatChangedNothingLeavesNoCopy) {
     EXPECT_EQ(Names(), std::set<std::string>{kStoreFileName});
 }
 
-// The logout in the words: the next start offers the copy, and Yes brings the entry back.
+// A logout with a question pending, then the next start: it offers the copy, and Yes brings the
+// entry back.
 TEST_F(SessionEndTest, TheNextStartOffersTheCopyAndYesBringsTheEntryBack) {
     WriteStore(kOld);
     Run([&](FakeHost& w) {
