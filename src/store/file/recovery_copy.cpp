@@ -12,6 +12,7 @@
 #include "store/file/aside_names.h"
 #include "store/file/recovery_write.h"
 #include "store/file/store.h"
+#include "store/file/store_path.h"
 
 namespace lv {
 namespace {
@@ -25,7 +26,7 @@ constexpr int kMostCopies = 99;
 // The list's path, through its links; its bare name where that cannot be resolved.
 std::string ListPath() {
     std::error_code ec;
-    std::string path = os::ResolveStore(kStoreFileName, ec);
+    std::string path = ResolveStorePath(ec);
     return ec ? std::string(kStoreFileName) : path;
 }
 
@@ -34,15 +35,22 @@ std::string Numbered(const std::string& base, int n) {
     return n == 1 ? base : base + "-" + std::to_string(n);
 }
 
+// Whether name begins with base, letter case aside where ignoreCase.
+bool BeginsWith(std::string_view name, std::string_view base, bool ignoreCase) {
+    if (name.size() < base.size()) {
+        return false;
+    }
+    const auto same = [ignoreCase](char a, char b) {
+        return ignoreCase ? std::tolower(static_cast<unsigned char>(a)) ==
+                                std::tolower(static_cast<unsigned char>(b))
+                          : a == b;
+    };
+    return std::equal(base.begin(), base.end(), name.begin(), same);
+}
+
 // Whether name is base or one of its numbered names.
 bool IsNumbered(std::string_view name, std::string_view base, bool ignoreCase) {
-    if (name.size() < base.size() ||
-        !(ignoreCase ? std::equal(base.begin(), base.end(), name.begin(),
-                                  [](char a, char b) {
-                                      return std::tolower(static_cast<unsigned char>(a)) ==
-                                             std::tolower(static_cast<unsigned char>(b));
-                                  })
-                     : name.substr(0, base.size()) == base)) {
+    if (!BeginsWith(name, base, ignoreCase)) {
         return false;
     }
     std::string_view number = name.substr(base.size());
