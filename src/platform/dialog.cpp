@@ -69,6 +69,22 @@ bool CDialog::AppendSystemMenu(std::string_view text, unsigned command) {
     return m_host->AppendSystemMenu(text, command);
 }
 
+bool CDialog::InsertSystemMenu(std::string_view text, unsigned command, unsigned before) {
+    return m_host->InsertSystemMenu(text, command, before);
+}
+
+void CDialog::AddShortcut(char letter, int command) { m_host->AddShortcut(letter, command); }
+
+void CDialog::StartTimer(unsigned timer, unsigned milliseconds) {
+    m_host->StartTimer(timer, milliseconds);
+}
+
+void CDialog::StopTimer(unsigned timer) { m_host->StopTimer(timer); }
+
+ChosenFile CDialog::AskOpenFile(const FileDialogSpec& spec) { return m_host->AskOpenFile(spec); }
+
+ChosenFile CDialog::AskSaveFile(const FileDialogSpec& spec) { return m_host->AskSaveFile(spec); }
+
 void CDialog::SetIcon(IconHandle icon, bool big) { m_host->SetIcon(icon, big); }
 
 bool CDialog::IsIconic() const { return m_host->IsIconic(); }

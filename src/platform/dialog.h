@@ -78,6 +78,17 @@ public:
     // The window's parts, as the handlers speak of them.
     // Appends a separator and a text item to the system menu; false when there is none.
     bool AppendSystemMenu(std::string_view text, unsigned command);
+    // Inserts a text item (a separator where text is empty) before the separator in front of
+    // the item before; false when there is no system menu or no such item.
+    bool InsertSystemMenu(std::string_view text, unsigned command, unsigned before);
+    // Ctrl and the letter raise msg::kCommand with id command and code notify::kShortcut.
+    void AddShortcut(char letter, int command);
+    // msg::kTimer with id timer, once, milliseconds from now.
+    void StartTimer(unsigned timer, unsigned milliseconds);
+    void StopTimer(unsigned timer);
+    // The system's file dialogs; an empty path where the user cancelled.
+    ChosenFile AskOpenFile(const FileDialogSpec& spec);
+    ChosenFile AskSaveFile(const FileDialogSpec& spec);
     void SetIcon(IconHandle icon, bool big);
     bool IsIconic() const;
     // Paints the minimised window's icon where place puts it.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_dialog.h"
 #include "platform/win_types.h"
 
 namespace lv {
@@ -58,6 +59,21 @@ public:
 
     // Appends a separator and a text item to the system menu; false when there is none.
     virtual bool AppendSystemMenu(std::string_view text, unsigned command) = 0;
+    // Inserts a text item (a separator where text is empty) just before the separator in
+    // front of the item before, so that the menu still ends with those two; false when there
+    // is no system menu or no such item.
+    virtual bool InsertSystemMenu(std::string_view text, unsigned command, unsigned before) = 0;
+    // Ctrl and the letter, pressed anywhere in the window, raise msg::kCommand with id command
+    // and code notify::kShortcut.
+    virtual void AddShortcut(char letter, int command) = 0;
+    // A timer that raises msg::kTimer with id timer once, milliseconds from now; starting it
+    // again moves that on, and stopping a timer that is not running does nothing.
+    virtual void StartTimer(unsigned timer, unsigned milliseconds) = 0;
+    virtual void StopTimer(unsigned timer) = 0;
+    // The system's file dialogs, owned by this window: the chosen path, or none on Cancel.
+    // The save dialog never asks itself about a file that exists: the caller does.
+    virtual ChosenFile AskOpenFile(const FileDialogSpec& spec) = 0;
+    virtual ChosenFile AskSaveFile(const FileDialogSpec& spec) = 0;
     virtual void SetIcon(IconHandle icon, bool big) = 0;
     // An owner box: the given caption and type, owned by this window.
     virtual int MessageBox(std::string_view text, std::string_view caption, unsigned type) = 0;

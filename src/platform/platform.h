@@ -30,6 +30,9 @@ public:
     // A sensitive text is marked so that clipboard histories and managers skip it.
     virtual bool Place(std::string_view text, bool sensitive) = 0;
     virtual bool Close() = 0;
+    // Whether the clipboard still holds what the last Place put there, and nothing was put on
+    // it since, by this program or another; false where nothing was placed.
+    virtual bool HoldsLastPlaced() = 0;
 };
 
 class Platform {

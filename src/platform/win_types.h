@@ -16,6 +16,7 @@ inline constexpr unsigned kQueryDragIcon = 0x0037;
 inline constexpr unsigned kHelp = 0x0053;
 inline constexpr unsigned kCommand = 0x0111;
 inline constexpr unsigned kSysCommand = 0x0112;
+inline constexpr unsigned kTimer = 0x0113;  // id: the timer's; a framework timer fires once
 // Ours, in WM_APP's range: a session manager asks the program to save its state now, and the
 // session may go on (Qt's commitDataRequest). Windows sends no such message.
 inline constexpr unsigned kSaveSession = 0x8001;
@@ -24,6 +25,7 @@ inline constexpr unsigned kSaveSession = 0x8001;
 namespace notify {
 inline constexpr int kClicked = 0;          // BN_CLICKED
 inline constexpr int kSelChange = 1;        // LBN_SELCHANGE
+inline constexpr int kShortcut = 1;         // a key's command, as an accelerator's WM_COMMAND
 inline constexpr int kEditChange = 0x0300;  // EN_CHANGE
 }  // namespace notify
 

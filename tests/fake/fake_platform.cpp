@@ -116,6 +116,46 @@ bool FakeHost::AppendSystemMenu(std::string_view text, unsigned command) {
     return true;
 }
 
+bool FakeHost::InsertSystemMenu(std::string_view text, unsigned command, unsigned before) {
+    m_platform.log.push_back("InsertSystemMenu");
+    auto at = std::find_if(systemMenu.begin(), systemMenu.end(),
+                           [before](const auto& item) { return item.second == before; });
+    if (!hasSystemMenu || at == systemMenu.begin() || at == systemMenu.end()) {
+        return false;
+    }
+    systemMenu.emplace(at - 1, std::string(text), text.empty() ? 0 : command);
+    return true;
+}
+
+void FakeHost::AddShortcut(char letter, int command) { shortcuts[letter] = command; }
+
+void FakeHost::StartTimer(unsigned timer, unsigned milliseconds) { timers[timer] = milliseconds; }
+
+void FakeHost::StopTimer(unsigned timer) { timers.erase(timer); }
+
+ChosenFile FakeHost::AskOpenFile(const FileDialogSpec& spec) {
+    m_platform.log.push_back("AskOpenFile");
+    return m_platform.ChooseFile(spec);
+}
+
+ChosenFile FakeHost::AskSaveFile(const FileDialogSpec& spec) {
+    m_platform.log.push_back("AskSaveFile");
+    return m_platform.ChooseFile(spec);
+}
+
+bool FakeHost::PressShortcut(char letter) {
+    const auto found = shortcuts.find(letter);
+    return found != shortcuts.end() && Send({msg::kCommand, found->second, notify::kShortcut});
+}
+
+bool FakeHost::FireTimer(unsigned timer) {
+    if (timers.erase(timer) == 0) {
+        return false;
+    }
+    Send({msg::kTimer, static_cast<int>(timer), 0});
+    return true;
+}
+
 void FakeHost::SetIcon(IconHandle icon, bool big) {
     m_platform.log.push_back(std::string("SetIcon ") + (big ? "big " : "small ") +
                              std::to_string(icon));
@@ -264,6 +304,7 @@ bool FakePlatform::Empty() {
     }
     clipboardText.clear();
     clipboardSensitive = false;
+    placedStillThere = false;
     return true;
 }
 
@@ -274,7 +315,24 @@ bool FakePlatform::Place(std::string_view text, bool sensitive) {
     }
     clipboardText = std::string(text);
     clipboardSensitive = sensitive;
+    placedStillThere = true;
     return true;
+}
+
+void FakePlatform::OtherProgramCopies(std::string text) {
+    clipboardText = std::move(text);
+    clipboardSensitive = false;
+    placedStillThere = false;
+}
+
+ChosenFile FakePlatform::ChooseFile(const FileDialogSpec& spec) {
+    fileDialogs.push_back(spec);
+    if (chosenFiles.empty()) {
+        return {};
+    }
+    ChosenFile chosen = std::move(chosenFiles.front());
+    chosenFiles.pop_front();
+    return chosen;
 }
 
 bool FakePlatform::Close() {

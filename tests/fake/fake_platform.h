@@ -44,6 +44,12 @@ public:
     int ListGetCount(int id) const override;
     std::string ListGetText(int id, int index) const override;
     bool AppendSystemMenu(std::string_view text, unsigned command) override;
+    bool InsertSystemMenu(std::string_view text, unsigned command, unsigned before) override;
+    void AddShortcut(char letter, int command) override;
+    void StartTimer(unsigned timer, unsigned milliseconds) override;
+    void StopTimer(unsigned timer) override;
+    ChosenFile AskOpenFile(const FileDialogSpec& spec) override;
+    ChosenFile AskSaveFile(const FileDialogSpec& spec) override;
     void SetIcon(IconHandle icon, bool big) override;
     int MessageBox(std::string_view text, std::string_view caption, unsigned type) override;
     bool IsIconic() const override { return iconic; }
@@ -65,6 +71,10 @@ public:
     // A session manager's request to save the session's state; the session goes on.
     bool SaveSession();
     bool Send(const Message& m, std::intptr_t* result = nullptr);
+    // Ctrl and the letter, as the user presses them; false when no shortcut takes the key.
+    bool PressShortcut(char letter);
+    // Lets the time run out on a running timer, which then fires; false when it is not running.
+    bool FireTimer(unsigned timer);
 
     CDialog& dialog;
     int templateId;
@@ -80,7 +90,9 @@ public:
     std::map<int, bool> checked;
     std::vector<std::string> rows;
     int curSel = -1;
-    std::vector<std::pair<std::string, unsigned>> systemMenu;
+    std::vector<std::pair<std::string, unsigned>> systemMenu;  // a separator is ("", 0)
+    std::map<char, int> shortcuts;
+    std::map<unsigned, unsigned> timers;  // running timers and their delays
     bool hasSystemMenu = true;
     bool iconic = false;
     Size clientSize{100, 100};
@@ -111,6 +123,9 @@ public:
     std::deque<int> answers;
     // What happens while the next owner box is up, before it is answered.
     std::function<void()> whileBoxUp;
+    // What the user chooses in the file dialogs, in order; once they run out, Cancel.
+    std::deque<ChosenFile> chosenFiles;
+    std::vector<FileDialogSpec> fileDialogs;  // each dialog shown, in order
 
     // Platform
     void InitCommonControls() override { log.push_back("InitCommonControls"); }
@@ -128,7 +143,11 @@ public:
     bool Empty() override;
     bool Place(std::string_view text, bool sensitive) override;
     bool Close() override;
+    bool HoldsLastPlaced() override { return placedStillThere; }
+    // Another program puts text on the clipboard.
+    void OtherProgramCopies(std::string text);
 
+    ChosenFile ChooseFile(const FileDialogSpec& spec);
     int Answer(unsigned type);
     void Prepare(FakeHost& host);
     void Run(FakeHost& host);
@@ -152,6 +171,7 @@ public:
     std::string clipboardText = "earlier";
     bool clipboardSensitive = false;
     bool clipboardOpen = false;
+    bool placedStillThere = false;  // what the last Place put there is still on the clipboard
     bool failOpen = false, failEmpty = false, failPlace = false, failClose = false;
 
 private:

@@ -172,6 +172,14 @@ bool QtDialogHost::AppendSystemMenu(std::string_view text, unsigned command) {
     return true;
 }
 
+// TODO(platform): not yet built on this backend.
+bool QtDialogHost::InsertSystemMenu(std::string_view, unsigned, unsigned) { return false; }
+void QtDialogHost::AddShortcut(char, int) {}
+void QtDialogHost::StartTimer(unsigned, unsigned) {}
+void QtDialogHost::StopTimer(unsigned) {}
+ChosenFile QtDialogHost::AskOpenFile(const FileDialogSpec&) { return {}; }
+ChosenFile QtDialogHost::AskSaveFile(const FileDialogSpec&) { return {}; }
+
 void QtDialogHost::SetIcon(IconHandle icon, bool) {
     if (m_window) {
         m_window->setWindowIcon(m_platform.IconOf(icon));  // one icon carries every size

@@ -21,6 +21,7 @@ public:
     bool Empty() override;
     bool Place(std::string_view text, bool sensitive) override;
     bool Close() override;
+    bool HoldsLastPlaced() override { return false; }  // TODO(platform)
 
 private:
     std::unique_ptr<QMimeData> m_pending;

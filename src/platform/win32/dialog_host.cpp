@@ -233,6 +233,14 @@ bool Win32DialogHost::AppendSystemMenu(std::string_view text, unsigned command) 
     return true;
 }
 
+// TODO(platform): not yet built on this backend.
+bool Win32DialogHost::InsertSystemMenu(std::string_view, unsigned, unsigned) { return false; }
+void Win32DialogHost::AddShortcut(char, int) {}
+void Win32DialogHost::StartTimer(unsigned, unsigned) {}
+void Win32DialogHost::StopTimer(unsigned) {}
+ChosenFile Win32DialogHost::AskOpenFile(const FileDialogSpec&) { return {}; }
+ChosenFile Win32DialogHost::AskSaveFile(const FileDialogSpec&) { return {}; }
+
 void Win32DialogHost::SetIcon(IconHandle icon, bool big) {
     if (big) {
         ::SendMessageA(m_hwnd, WM_SETICON, ICON_BIG, static_cast<LPARAM>(icon));

@@ -39,6 +39,12 @@ public:
     std::string ListGetText(int id, int index) const override;
 
     bool AppendSystemMenu(std::string_view text, unsigned command) override;
+    bool InsertSystemMenu(std::string_view text, unsigned command, unsigned before) override;
+    void AddShortcut(char letter, int command) override;
+    void StartTimer(unsigned timer, unsigned milliseconds) override;
+    void StopTimer(unsigned timer) override;
+    ChosenFile AskOpenFile(const FileDialogSpec& spec) override;
+    ChosenFile AskSaveFile(const FileDialogSpec& spec) override;
     void SetIcon(IconHandle icon, bool big) override;
     int MessageBox(std::string_view text, std::string_view caption, unsigned type) override;
 
