@@ -20,6 +20,10 @@
 #define IDC_SHOW_PASSWORD 1011
 
 #define IDM_ABOUTBOX 0x0010
+/* The system menu's commands of our own: multiples of 0x10 below the system's 0xF000. */
+#define IDM_IMPORT 0x0020
+#define IDM_EXPORT 0x0030
+#define IDM_GENERATE_PASSWORD 0x0040
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

@@ -13,5 +13,7 @@ inline constexpr unsigned kQuestionBox = mb::kYesNoCancel | mb::kDefButton3;
 inline constexpr unsigned kCloseUnsavedBox = mb::kOkCancel | mb::kDefButton2;
 // The start's offer of a copy for a merge: Yes merges it, No leaves it for the next start.
 inline constexpr unsigned kOfferBox = mb::kYesNo;
+// Before a file is replaced: Yes replaces it, No does nothing; Enter and Esc keep the file.
+inline constexpr unsigned kReplaceBox = mb::kYesNo | mb::kDefButton2;
 
 }  // namespace lv

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "resource.h"
 #include "collate/collate.h"
+#include "generate/password_generator.h"
 #include "ui/about_dlg.h"
 #include "ui/templates.h"
 #include "ui/texts.h"
@@ -35,7 +36,16 @@ struct LockvaneDlgMap {
         {msg::kQueryEndSession, 0, 0, &D::OnQueryEndSession},
         {msg::kEndSession, 0, 0, &D::OnEndSession},
         {msg::kSaveSession, 0, 0, &D::OnSaveSession},
+        // Ours: the clipboard's clearing, and the key that makes a new password.
+        {msg::kTimer, 0, 0, &D::OnTimer},
+        {msg::kCommand, IDM_GENERATE_PASSWORD, notify::kShortcut, &D::OnGeneratePassword},
     };
+};
+
+const CLockvaneDlg::OwnMenuItem CLockvaneDlg::kOwnMenuItems[] = {
+    {kImportMenuText, IDM_IMPORT, &CLockvaneDlg::OnImport},
+    {kExportMenuText, IDM_EXPORT, &CLockvaneDlg::OnExport},
+    {kGenerateMenuText, IDM_GENERATE_PASSWORD, &CLockvaneDlg::OnGeneratePassword},
 };
 
 Point IconPosition(Size client, Size icon) {
@@ -69,7 +79,9 @@ bool CLockvaneDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (std::string about = kAboutMenuText; !about.empty()) {
         AppendSystemMenu(about, IDM_ABOUTBOX);
+        AddOwnMenuItems();
     }
+    AddShortcut(kGenerateKey, IDM_GENERATE_PASSWORD);
     SetIcon(m_hIcon, true);
     SetIcon(m_hIcon, false);
     m_url = kUrlHint;
@@ -114,13 +126,34 @@ void CLockvaneDlg::OnSelChangeUrlList() {
     ShowRow(m_current);
 }
 
+// Before About's separator, behind one of their own: the menu still ends with About.
+void CLockvaneDlg::AddOwnMenuItems() {
+    InsertSystemMenu("", 0, IDM_ABOUTBOX);
+    for (const OwnMenuItem& item : kOwnMenuItems) {
+        InsertSystemMenu(item.text, item.command, IDM_ABOUTBOX);
+    }
+}
+
 void CLockvaneDlg::OnSysCommand(unsigned id, std::intptr_t) {
-    if ((id & kScCommandMask) == IDM_ABOUTBOX) {
+    const unsigned command = id & kScCommandMask;
+    if (command == IDM_ABOUTBOX) {
         CAboutDlg about;
         about.DoModal();
-    } else {
-        Default();
+        return;
     }
+    for (const OwnMenuItem& item : kOwnMenuItems) {
+        if (item.command == command) {
+            (this->*item.handler)();
+            return;
+        }
+    }
+    Default();
+}
+
+void CLockvaneDlg::OnGeneratePassword() {
+    UpdateData(true);  // the other fields keep what the user typed
+    m_password = GeneratePassword();
+    UpdateData(false);
 }
 
 void CLockvaneDlg::OnPaint() {
@@ -288,28 +321,6 @@ void CLockvaneDlg::OnOpenUrlAndCopyPassword() {
     const std::size_t blank = FindFragment(m_url, " ");
     GetPlatform().Start({kExplorer, m_url.substr(0, blank)});
     CopyTextToClipboard(m_password);
-}
-
-void CLockvaneDlg::CopyTextToClipboard(const std::string& text) {
-    Clipboard& clipboard = GetPlatform().GetClipboard();
-    CDialog* main = AfxGetMainWnd();
-    if (!clipboard.Open(main ? main->Host() : nullptr)) {
-        AfxMessageBox(kClipboardOpenFailed);
-        return;
-    }
-    if (!clipboard.Empty()) {
-        clipboard.Close();  // other programs may use it again while the box is up
-        AfxMessageBox(kClipboardEmptyFailed);
-        return;
-    }
-    if (!clipboard.Place(text, true)) {
-        clipboard.Close();
-        AfxOutOfMemoryBox();
-        return;
-    }
-    if (!clipboard.Close()) {
-        AfxMessageBox(kClipboardCloseFailed);
-    }
 }
 
 void CLockvaneDlg::ShowRow(int index) {

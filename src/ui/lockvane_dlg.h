@@ -9,6 +9,8 @@
 
 #include "platform/dialog.h"
 #include "store/list/entry_list.h"
+#include "store/exchange/export.h"
+#include "store/exchange/import.h"
 #include "store/merge/conflict_copies.h"
 #include "store/merge/change_record.h"
 #include "store/merge/file_merge.h"
@@ -70,6 +72,22 @@ private:
     std::intptr_t OnQueryEndSession();
     void OnEndSession(bool ending);
     void OnSaveSession();
+    // Ours: the system menu's import, export and new password (import.cpp, export.cpp), and
+    // the clipboard's clearing (clipboard.cpp).
+    void OnImport();
+    void OnExport();
+    void OnGeneratePassword();
+    void OnTimer(unsigned timer, std::intptr_t);
+    void ClearClipboardIfOurs();
+
+    // The system menu's items of our own, in their order, and what each runs.
+    struct OwnMenuItem {
+        const char* text;
+        unsigned command;
+        void (CLockvaneDlg::*handler)();
+    };
+    static const OwnMenuItem kOwnMenuItems[];
+    void AddOwnMenuItems();
 
     void CopyTextToClipboard(const std::string& text);
     // Rows go into the entries, which decide the index, and into the list at that index.
@@ -186,6 +204,7 @@ private:
     std::vector<MergedCopy> m_mergedCopies;
     RecoveryCopy m_recoveryCopy;  // the one this window wrote at a checkpoint, if any
     int m_current = 0;
+    int m_clearTriesLeft = 0;  // the clipboard's clearing tries again while another holds it
     bool m_showPassword = false;
     bool m_saveFailed = false;    // the last exit's save failed
     bool m_sessionEnded = false;  // a logout or shutdown saved, or kept, the file: nothing more

@@ -12,9 +12,6 @@ std::string Entries(int count) {
     return count == 1 ? std::string(kOneEntry) : FillPercent1(kEntries, std::to_string(count));
 }
 
-namespace {
-
-// "a", "a and b", "a, b and c".
 std::string Joined(const std::vector<std::string>& parts) {
     std::string text;
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -23,8 +20,6 @@ std::string Joined(const std::vector<std::string>& parts) {
     }
     return text;
 }
-
-}  // namespace
 
 std::string MergeCountsText(const MergeCounts& counts) {
     static constexpr std::pair<int MergeCounts::*, const char*> kDone[] = {

@@ -200,6 +200,87 @@ inline constexpr char kAskCloseUnsaved[] =
     "%1 could not be saved again. Close without saving?\n\nOK: close without saving; the file "
     "stays as it is.\nCancel: go back to the window.";
 
+// The system menu's items of our own, before its separator and "&About Lockvane...".
+inline constexpr char kImportMenuText[] = "&Import passwords...";
+inline constexpr char kExportMenuText[] = "&Export passwords...";
+inline constexpr char kGenerateMenuText[] = "&Generate password";
+// The key that writes a new password into the Password field, with Ctrl.
+inline constexpr char kGenerateKey = 'G';
+
+// The import: its file dialog, the files it refuses, and the one box before it changes anything.
+inline constexpr char kImportTitle[] = "Import passwords";
+inline constexpr char kImportFilter[] = "Password exports (*.csv, *.zip)";
+inline constexpr char kImportPatterns[] = "*.csv;*.zip";
+inline constexpr char kAllFilesFilter[] = "All files (*.*)";
+inline constexpr char kAllFilesPatterns[] = "*.*";
+inline constexpr char kImportNoColumns[] =
+    "%1 is not a password export that this program knows, so nothing was imported. Its first "
+    "row should name the columns, as the CSV exports of Chrome, Edge, Firefox, Safari, "
+    "Bitwarden, 1Password, LastPass, Proton Pass, Dashlane and KeePassXC do, with at least an "
+    "address (url), a user name (username) and a password (password).";
+inline constexpr char kImportNotText[] =
+    "%1 is neither a CSV file in UTF-8 nor a Dashlane ZIP that holds credentials.csv, so nothing "
+    "was imported.";
+inline constexpr char kImportUnfinishedQuote[] =
+    "%1 ends inside a quoted field, so it may have been cut short. Nothing was imported.";
+// Whose export the file is, as the box names it.
+inline constexpr char kFromChromium[] = "Chrome, Edge or another Chromium browser";
+inline constexpr char kFromFirefox[] = "Firefox";
+inline constexpr char kFromApple[] = "Safari or Apple's Passwords";
+inline constexpr char kFromBitwarden[] = "Bitwarden";
+inline constexpr char kFromOnePassword[] = "1Password";
+inline constexpr char kFromLastPass[] = "LastPass";
+inline constexpr char kFromProtonPass[] = "Proton Pass";
+inline constexpr char kFromDashlane[] = "Dashlane";
+inline constexpr char kFromKeePassXc[] = "KeePassXC";
+inline constexpr char kFromLockvane[] = "Lockvane";
+inline constexpr char kFromUnknown[] = "a program this one does not know";
+// The box before the import: the question, then a line for each count that is not nought,
+// then the answers. With nothing to add, kImportNothingNew and OK instead.
+inline constexpr char kAskImport[] = "Merge the passwords of %1, an export of %2, into the list?";
+inline constexpr char kImportNothingNew[] =
+    "%1, an export of %2, holds nothing that the list lacks, so nothing was imported.";
+inline constexpr char kImportAdded[] = "%1 will be added.";
+inline constexpr char kImportAlreadyThere[] = "%1 in the list already: left as they are.";
+inline constexpr char kImportDiffer[] =
+    "%1 with another user name or password than the list's: each is kept as two rows, the "
+    "imported one with \"%2\" after its address.";
+inline constexpr char kImportSkipped[] = "%1 cannot be taken, and stay out of the list: %2.";
+inline constexpr char kSkippedLineBreak[] = "%1 with a line break";
+inline constexpr char kSkippedNul[] = "%1 with a NUL character";
+inline constexpr char kSkippedCodePage[] =
+    "%1 with characters that this system's code page cannot spell";
+inline constexpr char kSkippedNoAddress[] = "%1 with neither an address nor a title";
+inline constexpr char kSkippedSuch[] = " (%1)";
+inline constexpr char kImportNotKept[] = "Not kept, as the list has no place for them: %1.";
+inline constexpr char kNotKeptNotes[] = "the notes of %1";
+inline constexpr char kNotKeptSecrets[] = "the one-time-password secrets of %1";
+inline constexpr char kNotKeptFields[] = "the other fields of %1";
+inline constexpr char kImportAnswers[] =
+    "\n\nYes: merge them into the window's list; the exit saves it as always.\nNo: import "
+    "nothing.";
+
+// The export: its file dialog, the questions before its save and the box after it.
+inline constexpr char kExportTitle[] = "Export passwords";
+inline constexpr char kExportCsvFilter[] = "CSV for browsers and password managers (*.csv)";
+inline constexpr char kExportCsvPatterns[] = "*.csv";
+inline constexpr char kExportXmlFilter[] = "KeePass 2 XML (*.xml)";
+inline constexpr char kExportXmlPatterns[] = "*.xml";
+inline constexpr char kExportFileName[] = "passwords.csv";
+inline constexpr char kAskExportReplace[] =
+    "Replace %1 with the export? Something of that name is there already, and it would be "
+    "lost.\n\nYes: replace it.\nNo: export nothing.";
+inline constexpr char kAskExportPlain[] =
+    "Export the list to %1? The file holds every password of the list in plain text: anyone who "
+    "can read it can read them all. It is made readable by you alone; keep it out of synced and "
+    "shared folders, and delete it once it has been imported.\n\nYes: export.\nNo: export "
+    "nothing.";
+inline constexpr char kExportDone[] = "%1 exported to %2.";
+inline constexpr char kExportNoPassword[] =
+    "%1 of them with no password: a browser skips such rows when it imports the file.";
+inline constexpr char kExportNotText[] =
+    "%1 not exported: their bytes are no text of this system's code page.";
+
 inline constexpr char kShowPasswordText[] = LV_TEXT_MAIN_SHOW_PASSWORD;
 
 inline constexpr char kMakerName[] = LV_MAKER_NAME;

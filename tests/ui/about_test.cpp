@@ -26,7 +26,7 @@ TEST_F(AboutTest, AboutCommandsOpenTheBoxOwnedByTheMainWindow) {
 
 TEST_F(AboutTest, OtherSystemCommandsGoToTheDefaultHandling) {
     Run([&](FakeHost& w) {
-        for (unsigned command : {0x0020u, 0x0000u, 0xF020u /* minimise */}) {
+        for (unsigned command : {0x0050u, 0x0000u, 0xF020u /* minimise */}) {
             EXPECT_FALSE(w.SysCommand(command)) << command;
         }
     });

@@ -39,6 +39,8 @@ TEST_F(FrameworkTest, TheMessageMapIsTheWindowsTableInItsOrder) {
         {msg::kQueryEndSession, 0, 0},
         {msg::kEndSession, 0, 0},
         {msg::kSaveSession, 0, 0},
+        {msg::kTimer, 0, 0},
+        {msg::kCommand, IDM_GENERATE_PASSWORD, notify::kShortcut},
     };
     EXPECT_EQ(keys, expected);
 }

@@ -21,8 +21,14 @@ TEST_F(StartupTest, StartsInOrderAndShowsTheHintsWithRowZeroHighlighted) {
         EXPECT_EQ(w.rows, (Texts{"a.com", "b.com"}));
         EXPECT_EQ(w.curSel, 0);
         EXPECT_EQ(Dlg(w).Current(), 0);
+        // Our items behind a separator of their own, and still About last.
         EXPECT_EQ(w.systemMenu, (std::vector<std::pair<std::string, unsigned>>{
-                                    {"", 0}, {"&About Lockvane...", IDM_ABOUTBOX}}));
+                                    {"", 0},
+                                    {"&Import passwords...", IDM_IMPORT},
+                                    {"&Export passwords...", IDM_EXPORT},
+                                    {"&Generate password", IDM_GENERATE_PASSWORD},
+                                    {"", 0},
+                                    {"&About Lockvane...", IDM_ABOUTBOX}}));
     });
     const auto at = [&](const std::string& call) {
         return std::find(fake.log.begin(), fake.log.end(), call) - fake.log.begin();
