@@ -19,6 +19,8 @@ lv_packages=(
   strace e2fsprogs mount
   # a real sync conflict: two Syncthing nodes on loopback, driven through their REST interface
   syncthing curl
+  # the exports' real peer: KeePassXC's command line imports our KeePass XML
+  keepassxc
   # a signal sent to the Qt program at a chosen system call of its save
   strace
   # a real X session manager, and the ICE authority tool that it runs
