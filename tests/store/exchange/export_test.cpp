@@ -181,25 +181,28 @@ TEST_F(ExportTest, TargetExistsForAFileAFolderOrALinkAndNotForNothing) {
 #endif
 }
 
-// What a failed export must leave: the old file whole and nothing beside it.
-void ExpectOldFileAlone(const fs::path& folder, const fs::path& target, const std::string& old) {
-    EXPECT_EQ(ReadBytes(target), old);
-    EXPECT_EQ(NamesIn(folder), std::set<std::string>{target.filename().string()});
-}
-
-TEST_F(ExportTest, AFailureOfTheWriteTheSyncOrTheRenameLeavesTheOldFileAndNoTemporary) {
+TEST_F(ExportTest, AFailureOfTheWriteTheSyncOrTheRenameLeavesWhatStoodAndNoTemporary) {
     using os::seam::Call;
     EntryList list;
     test::AddManyEntries(list);  // more than one buffer: the write fails past its first piece
-    for (const auto& [call, nth] : {std::pair{Call::write, 2}, std::pair{Call::sync, 1},
-                                    std::pair{Call::close, 1}, std::pair{Call::replace, 1}}) {
-        SCOPED_TRACE(os::seam::NameOf(call));
-        WriteBytes(Target(), "old bytes");
-        os::seam::Reset();
-        os::seam::FailAt(call, nth, std::make_error_code(std::errc::io_error));
-        EXPECT_THROW(ExportList(list, Target(), ExportFormat::csv), FileError);
-        os::seam::Reset();
-        ExpectOldFileAlone(dir.path(), Target(), "old bytes");
+    for (const bool oldFile : {true, false}) {
+        for (const auto& [call, nth] : {std::pair{Call::write, 2}, std::pair{Call::sync, 1},
+                                        std::pair{Call::close, 1}, std::pair{Call::replace, 1}}) {
+            SCOPED_TRACE(std::string(os::seam::NameOf(call)) + (oldFile ? " over a file" : ""));
+            fs::remove(Target());
+            if (oldFile) {
+                WriteBytes(Target(), "old bytes");
+            }
+            os::seam::Reset();
+            os::seam::FailAt(call, nth, std::make_error_code(std::errc::io_error));
+            EXPECT_THROW(ExportList(list, Target(), ExportFormat::csv), FileError);
+            os::seam::Reset();
+            if (oldFile) {
+                EXPECT_EQ(ReadBytes(Target()), "old bytes");
+            }
+            EXPECT_EQ(NamesIn(dir.path()),
+                      oldFile ? std::set<std::string>{"passwords.csv"} : std::set<std::string>{});
+        }
     }
 }
 
