@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "collate/code_page.h"
 #include "os/seam.h"
 #include "store/exchange/export.h"
 #include "store/file/file_error.h"
@@ -17,9 +19,11 @@
 #include "ui/texts.h"
 
 #ifdef _WIN32
+#include "common/windows_api.h"
+
 #include <aclapi.h>
 
-#include "common/windows_api.h"
+#include <algorithm>
 #else
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -47,12 +51,20 @@ struct Record {
     std::string text, userName, password;
 };
 
+// A text of the table, which spells it in UTF-8, as the list holds it: in the code page. Bytes
+// that are no UTF-8 go in as they are.
+std::string Local(const std::string& utf8) {
+    std::optional<std::string> local = FromUtf8(utf8);
+    return local ? *local : utf8;
+}
+
 // The list that the window would hold after adding these, rows of a repeated text included.
 void Fill(EntryList& list, const std::vector<Record>& records) {
     for (const Record& r : records) {
-        list.InsertRow(r.text);
-        list.userNames[r.text] = r.userName;
-        list.passwords[r.text] = r.password;
+        const std::string text = Local(r.text);
+        list.InsertRow(text);
+        list.userNames[text] = Local(r.userName);
+        list.passwords[text] = Local(r.password);
     }
 }
 
@@ -255,15 +267,31 @@ std::string CurrentUserSid() {
     return std::string(static_cast<const char*>(sid), GetLengthSid(sid));
 }
 
+// Everyone's SID, S-1-1-0, as bytes.
+const std::string kEveryone("\x01\x01\0\0\0\0\0\x01\0\0\0\0", 12);
+
+// Wine keeps no access list of a file: it makes its Unix mode of the one given at the create,
+// and tells one made of that mode.
+bool UnderWine() {
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 TEST_F(ExportTest, TheNewFileIsOpenToTheUserAloneWhateverStoodThere) {
     WriteBytes(Target(), "old");  // made with the folder's inherited access list
     EntryList list;
     Fill(list, {{"a.com", "u", "p"}});
     ExportList(list, Target(), ExportFormat::csv);
     const Dacl dacl = DaclOf(Target());
+    EXPECT_EQ(dacl.others, 0);
+    if (UnderWine()) {
+        EXPECT_NE(std::find(dacl.allowed.begin(), dacl.allowed.end(), CurrentUserSid()),
+                  dacl.allowed.end());
+        EXPECT_EQ(std::find(dacl.allowed.begin(), dacl.allowed.end(), kEveryone),
+                  dacl.allowed.end());
+        return;
+    }
     EXPECT_TRUE(dacl.isProtected);
     EXPECT_EQ(dacl.allowed, std::vector<std::string>{CurrentUserSid()});
-    EXPECT_EQ(dacl.others, 0);
 }
 
 #else
