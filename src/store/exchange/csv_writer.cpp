@@ -7,12 +7,21 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
+// One pass over the bytes: find_first_of would search the four for each byte.
+// Speed: guarded by the export's benchmark (bench/run.sh); the Windows product runs it.
 bool NeedsQuotes(std::string_view field) {
     if (field.empty()) {
         return false;
     }
-    return field.find_first_of(",\"\r\n") != std::string_view::npos || IsBlank(field.front()) ||
-           IsBlank(field.back());
+    if (IsBlank(field.front()) || IsBlank(field.back())) {
+        return true;
+    }
+    for (const char c : field) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+            return true;
+        }
+    }
+    return false;
 }
 
 void CsvWriter::Field(std::string_view text) {

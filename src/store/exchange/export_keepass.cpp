@@ -33,13 +33,13 @@ bool XmlCarries(std::string_view text) {
     return true;
 }
 
-bool XmlCarries(const ExportRow& row) {
-    return XmlCarries(row.url) && XmlCarries(row.name) && XmlCarries(row.userName) &&
-           XmlCarries(row.password) && XmlCarries(row.note);
-}
-
-// text as element content; a CR as a reference, which a reader would otherwise make a LF.
-void WriteEscaped(TextWriter& out, std::string_view text) {
+// Appends text to out as element content, a CR as a reference, which a reader would
+// otherwise make a LF. One pass for the check and the escapes.
+// Speed: guarded by the export's benchmark (bench/run.sh); the Windows product runs it.
+bool AppendEscaped(std::string& out, std::string_view text) {
+    if (!XmlCarries(text)) {
+        return false;
+    }
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char* escaped = nullptr;
@@ -59,11 +59,12 @@ void WriteEscaped(TextWriter& out, std::string_view text) {
             default:
                 continue;
         }
-        out.WriteString(text.substr(from, i - from));
-        out.WriteString(escaped);
+        out.append(text.substr(from, i - from));
+        out += escaped;
         from = i + 1;
     }
-    out.WriteString(text.substr(from));
+    out.append(text.substr(from));
+    return true;
 }
 
 // The entries' UUIDs: random for each export, so that two exports merged into one database
@@ -77,8 +78,8 @@ public:
             half = (static_cast<std::uint64_t>(random()) << 32) ^ random();
         }
     }
-    // The n-th UUID, in base64.
-    std::string Base64(std::uint64_t n) const {
+    // Appends the n-th UUID, in base64.
+    void AppendBase64(std::string& out, std::uint64_t n) const {
         std::array<unsigned char, 18> bytes{};  // 16 and two zeros, which base64 leaves out
         for (int half = 0; half < 2; ++half) {
             const std::uint64_t value = Mix(m_base[half] + n);
@@ -89,15 +90,15 @@ public:
         }
         static constexpr char kDigits[] =
             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        std::string out;
+        char digits[24];
         for (std::size_t i = 0; i < 18; i += 3) {
             const unsigned triple = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-            for (int k = 3; k >= 0; --k) {
-                out += kDigits[(triple >> (6 * k)) & 63];
+            for (std::size_t k = 0; k < 4; ++k) {
+                digits[i / 3 * 4 + k] = kDigits[(triple >> (18 - 6 * k)) & 63];
             }
         }
-        out.resize(22);
-        return out + "==";
+        digits[22] = digits[23] = '=';
+        out.append(digits, sizeof digits);
     }
 
 private:
@@ -109,27 +110,37 @@ private:
     std::uint64_t m_base[2] = {};
 };
 
-void WriteString(TextWriter& out, const char* key, std::string_view value, bool protect) {
-    out.WriteString("\t\t\t\t<String><Key>");
-    out.WriteString(key);
-    out.WriteString(protect ? "</Key><Value ProtectInMemory=\"True\">" : "</Key><Value>");
-    WriteEscaped(out, value);
-    out.WriteString("</Value></String>\n");
+bool AppendString(std::string& out, const char* key, std::string_view value, bool protect) {
+    out += "<String><Key>";
+    out += key;
+    out += protect ? "</Key><Value ProtectInMemory=\"True\">" : "</Key><Value>";
+    if (!AppendEscaped(out, value)) {
+        return false;
+    }
+    out += "</Value></String>";
+    return true;
 }
 
-void WriteEntry(TextWriter& out, const ExportRow& row, const std::string& uuid) {
-    out.WriteString("\t\t\t<Entry>\n\t\t\t\t<UUID>");
-    out.WriteString(uuid);
-    out.WriteString("</UUID>\n");
-    WriteString(out, "Title", row.name, false);
-    WriteString(out, "URL", row.url, false);
-    WriteString(out, "UserName", row.userName, false);
-    WriteString(out, "Password", row.password, true);
-    WriteString(out, "Notes", row.note, false);
-    out.WriteString("\t\t\t</Entry>\n");
+// The entry as one line in entry, which holds no line break of its own (no text of the list
+// does); false, with entry unfinished, where XML cannot carry one of its texts.
+bool MakeEntry(std::string& entry, const ExportRow& row, const Uuids& uuids, std::uint64_t n) {
+    entry = "\t\t\t<Entry><UUID>";
+    uuids.AppendBase64(entry, n);
+    entry += "</UUID>";
+    if (!AppendString(entry, "Title", row.name, false) ||
+        !AppendString(entry, "URL", row.url, false) ||
+        !AppendString(entry, "UserName", row.userName, false) ||
+        !AppendString(entry, "Password", row.password, true) ||
+        !AppendString(entry, "Notes", row.note, false)) {
+        return false;
+    }
+    entry += "</Entry>";
+    return true;
 }
 
-void WriteHead(TextWriter& out, const std::string& groupUuid) {
+void WriteHead(TextWriter& out, const Uuids& uuids) {
+    std::string groupUuid;
+    uuids.AppendBase64(groupUuid, 0);
     out.WriteString("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
     out.WriteString("<KeePassFile>\n\t<Meta>\n\t\t<Generator>");
     out.WriteString(kDatabaseName);
@@ -148,13 +159,16 @@ void WriteTail(TextWriter& out) { out.WriteString("\t\t</Group>\n\t</Root>\n</Ke
 
 ExportCounts WriteKeePassXml(const EntryList& list, TextWriter& out) {
     const Uuids uuids;
-    WriteHead(out, uuids.Base64(0));
+    WriteHead(out, uuids);
     std::uint64_t next = 1;
+    std::string entry;
     const ExportCounts counts = ForEachExportRow(list, [&](const ExportRow& row) {
-        if (!XmlCarries(row)) {
+        if (!MakeEntry(entry, row, uuids, next)) {
             return false;
         }
-        WriteEntry(out, row, uuids.Base64(next++));
+        ++next;
+        out.WriteString(entry);
+        out.WriteString("\n");
         return true;
     });
     WriteTail(out);

@@ -83,7 +83,11 @@ std::string_view HostOf(std::string_view url) {
         return {};
     }
     std::string_view host = url.substr(slashes + 3);
-    host = host.substr(0, host.find_first_of("/?#"));
+    std::size_t end = 0;  // a loop, not find_first_of, which searches the three for each byte
+    while (end < host.size() && host[end] != '/' && host[end] != '?' && host[end] != '#') {
+        ++end;
+    }
+    host = host.substr(0, end);
     if (const std::size_t at = host.rfind('@'); at != std::string_view::npos) {
         host.remove_prefix(at + 1);
     }
