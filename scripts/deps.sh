@@ -23,6 +23,10 @@ lv_packages=(
   strace
   # a real X session manager, and the ICE authority tool that it runs
   x11-session-utils x11-xserver-utils
+  # the import: Dashlane's ZIP inflated with zlib, for Linux and for the mingw builds
+  zlib1g-dev libz-mingw-w64-dev
+  # the import's test against a real peer: KeePassXC's command line imports XML and exports CSV
+  keepassxc
 )
 
 lv_install_missing() {
