@@ -43,7 +43,8 @@ lv_install_missing() {
 }
 
 # Locales that the tests and benchmarks run in besides C: most desktops run one of these.
-lv_locales=(en_US.UTF-8 de_DE.UTF-8 cs_CZ.UTF-8)
+# ru_RU: the import's test of a Russian code page under Wine, which takes it from the locale.
+lv_locales=(en_US.UTF-8 de_DE.UTF-8 cs_CZ.UTF-8 ru_RU.UTF-8)
 
 lv_generate_locales() {
   local missing=() l
