@@ -22,7 +22,7 @@ enum class ImportFormat {
     protonPass,
     dashlane,  // the credentials.csv of its ZIP
     keePassXc,
-    lockvane,  // this program's own export
+    lockvane,  // this program's own export: Chrome's columns, so it reads as chromium
     guessed,   // none of those, but columns that are plainly address, user name and password
 };
 

@@ -126,7 +126,9 @@ const std::vector<FormatRow>& Formats() {
          {},
          false,
          {}},
-        // Chrome, Edge and the other Chromium browsers; older ones write no note.
+        // Chrome, Edge and the other Chromium browsers; older ones write no note. This program's
+        // own export writes these columns too, and nothing in the file tells the two apart: it
+        // reads as Chrome's, whose one-line notes come back as comments (import_rows.cpp).
         {ImportFormat::chromium,
          {"name", "url", "username", "password"},
          "url",

@@ -103,7 +103,10 @@ std::vector<SampleCase> Samples() {
          ImportFormat::guessed,
          {1, 0, 0, 0, 1, 0},
          {{"https://g.example", "gina", "pw"}}},
+#ifndef _WIN32
+        // On Windows what arrives depends on the code page: code_page_import_test.cpp.
         {"code_page.csv", ImportFormat::chromium, {2, 0, 0, 0, 0, 0}, {}},
+#endif
     };
 }
 
