@@ -23,8 +23,8 @@ lv_packages=(
   strace
   # a real X session manager, and the ICE authority tool that it runs
   x11-session-utils x11-xserver-utils
-  # the import: Dashlane's ZIP inflated with zlib, for Linux and for the mingw builds
-  zlib1g-dev libz-mingw-w64-dev
+  # the import: Dashlane's ZIP inflated with zlib, for Linux, the mingw builds and 32-bit Linux
+  zlib1g-dev libz-mingw-w64-dev lib32z1-dev
   # the import's test against a real peer: KeePassXC's command line imports XML and exports CSV
   keepassxc
 )
