@@ -25,6 +25,10 @@ lv_packages=(
   strace
   # a real X session manager, and the ICE authority tool that it runs
   x11-session-utils x11-xserver-utils
+  # the import: Dashlane's ZIP inflated with zlib, for Linux, the mingw builds and 32-bit Linux
+  zlib1g-dev libz-mingw-w64-dev lib32z1-dev
+  # the import's test against a real peer: KeePassXC's command line imports XML and exports CSV
+  keepassxc
 )
 
 lv_install_missing() {
@@ -41,7 +45,8 @@ lv_install_missing() {
 }
 
 # Locales that the tests and benchmarks run in besides C: most desktops run one of these.
-lv_locales=(en_US.UTF-8 de_DE.UTF-8 cs_CZ.UTF-8)
+# ru_RU: the import's test of a Russian code page under Wine, which takes it from the locale.
+lv_locales=(en_US.UTF-8 de_DE.UTF-8 cs_CZ.UTF-8 ru_RU.UTF-8)
 
 lv_generate_locales() {
   local missing=() l

@@ -14,6 +14,9 @@ set(lv_probes
   "list_includes_the_file|lockvane_list|store/file/store.h|fails"
   "list_includes_os_calls|lockvane_list|os/file.h|fails"
   "merge_includes_the_seam|lockvane_merge|os/seam.h|fails"
+  "exchange_sees_the_merges_door|lockvane_exchange|store/merge/merge_copy.h|compiles"
+  "exchange_includes_the_window|lockvane_exchange|ui/texts.h|fails"
+  "exchange_includes_the_seam|lockvane_exchange|os/seam.h|fails"
 )
 
 # lv_probe_fields(<entry>): name, library, header and expected from one entry of lv_probes.
