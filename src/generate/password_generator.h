@@ -15,10 +15,11 @@ inline constexpr std::size_t kPasswordLength = 20;
 inline constexpr std::array<std::string_view, 4> kPasswordKinds = {
     "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz", "0123456789", "-_.!@#$%*+=?"};
 
-// A password of kPasswordLength characters, each from one of kPasswordKinds, every kind in it,
-// drawn uniformly among all such passwords: 74 characters, less those passwords that lack a kind
-// (about 8 %), leave log2 of their number, 124.06 bits of entropy. Throws std::system_error
-// where the system's generator fails: there is no weaker source to fall back on.
+// A password of kPasswordLength characters from kPasswordKinds, every kind in it, each such
+// password as likely as any other. Its entropy: of the 74^20 strings of the alphabet (124.19
+// bits), the 91.7 % that hold every kind (by inclusion and exclusion over the kinds missed)
+// remain, 2.22e37 of them: 124.06 bits. Throws std::system_error where the system's generator
+// fails: there is no weaker source to fall back on.
 std::string GeneratePassword();
 
 }  // namespace lv
