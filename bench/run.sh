@@ -9,6 +9,8 @@
 # entry against the load of that file as the list, five times each, in turn: medians.
 #   bench/run.sh                          # the caller's locale
 #   LC_ALL=de_DE.UTF-8 bench/run.sh       # or any other, e.g. C, en_US.UTF-8
+# Then the export of the 1 M-record list to CSV and to KeePass XML against the load of that list,
+# in the same fresh process, five times each: medians.
 # Extra arguments go to Google Benchmark, e.g. --benchmark_filter=FindRow.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -101,3 +103,24 @@ LC_ALL=C awk -v box="$(median "${boxes[@]}")" -v boxpeak="$(median "${box_peaks[
   printf "  its peak memory %.1f MB = %.2f x its load'"'"'s (%.1f MB)  (target <= 2.00) %s\n",
          mergepeak / 1e6, ratio_mem, loadpeak / 1e6, ratio_mem <= 2.0 ? "met" : "MISSED"
 }'
+
+# The export: a fresh process loads the 1 M-record list, then exports it; the export's time is set
+# against that load's, and the peak memory of both against the file.
+mkdir -p "$data/export"
+printf '\nThe export of 1 M records (medians of five)\n'
+for format in csv xml; do
+  export_loads=() exports=() export_peaks=()
+  for _ in 1 2 3 4 5; do
+    read -r _ load _ ms _ peak _ bytes _ < <("$bench" --export "$big" "$data/export/out.$format" "$format")
+    export_loads+=("$load") exports+=("$ms") export_peaks+=("$peak")
+  done
+  LC_ALL=C awk -v format="$format" -v load="$(median "${export_loads[@]}")" \
+      -v ms="$(median "${exports[@]}")" -v peak="$(median "${export_peaks[@]}")" -v bytes="$bytes" \
+      'BEGIN {
+    ratio = ms / load; ratio_mem = peak / bytes
+    printf "  to %s %5.0f ms = %.2f x its load (%.0f ms)  (target <= 2.00) %s\n", format, ms, ratio,
+           load, ratio <= 2.0 ? "met" : "MISSED"
+    printf "    peak memory of the load and the export %.1f MB = %.2f x the file  (target <= 2.00) %s\n",
+           peak / 1e6, ratio_mem, ratio_mem <= 2.0 ? "met" : "MISSED"
+  }'
+done

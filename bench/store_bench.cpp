@@ -19,6 +19,8 @@
 //                                    FindConflictCopies and ReadConflictCopy; time and peak
 //   store_bench --copy-merge DIR     loads DIR/sitelist.txt, then reads and merges its copy as
 //                                    a Yes does; time and peak
+//   store_bench --export DIR OUT csv|xml   one load of DIR/sitelist.txt, then its export to OUT,
+//                                    each timed, and the peak memory of both
 //   store_bench [benchmark flags]    runs the benchmarks on the files under $LV_BENCH_DIR
 
 #include <benchmark/benchmark.h>
@@ -41,6 +43,7 @@
 #include <utility>
 #include <vector>
 
+#include "store/exchange/export.h"
 #include "store/merge/change_record.h"
 #include "store/merge/conflict_copies.h"
 #include "store/merge/conflict_rows.h"
@@ -359,6 +362,28 @@ int Once(const fs::path& dir, const fs::path& out) {
     return 0;
 }
 
+// What bench/run.sh sets against the load: the export of the list that a fresh process loaded.
+int Export(const fs::path& dir, const fs::path& out, const char* format) {
+    lv::EntryList list;
+    double loadMs = 0;
+    {
+        InDir in(dir);
+        lv::StoreFile file;
+        const auto start = Clock::now();
+        lv::LoadStore(list, file);
+        loadMs = MsSince(start);
+    }
+    const auto start = Clock::now();
+    const lv::ExportCounts counts = lv::ExportList(
+        list, fs::absolute(out).string(),
+        std::strcmp(format, "xml") == 0 ? lv::ExportFormat::keePassXml : lv::ExportFormat::csv);
+    const double exportMs = MsSince(start);
+    std::printf("load_ms %.1f export_ms %.1f peak_rss_bytes %ld file_bytes %ld entries %d\n",
+                loadMs, exportMs, MaxRssBytes(),
+                static_cast<long>(fs::file_size(dir / lv::kStoreFileName)), counts.entries);
+    return 0;
+}
+
 int PeakLoad(const fs::path& dir) {
     const long before = MaxRssBytes();
     InDir in(dir);
@@ -603,6 +628,9 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && std::strcmp(argv[1], "--copy-merge") == 0) {
         return CopyMerge(argv[2]);
+    }
+    if (argc == 5 && std::strcmp(argv[1], "--export") == 0) {
+        return Export(argv[2], argv[3], argv[4]);
     }
     if (argc == 4 && std::strcmp(argv[1], "--once") == 0) {
         return Once(argv[2], argv[3]);

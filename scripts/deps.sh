@@ -19,10 +19,16 @@ lv_packages=(
   strace e2fsprogs mount
   # a real sync conflict: two Syncthing nodes on loopback, driven through their REST interface
   syncthing curl
+  # the exports' real peer: KeePassXC's command line imports our KeePass XML
+  keepassxc
   # a signal sent to the Qt program at a chosen system call of its save
   strace
   # a real X session manager, and the ICE authority tool that it runs
   x11-session-utils x11-xserver-utils
+  # the import: Dashlane's ZIP inflated with zlib, for Linux, the mingw builds and 32-bit Linux
+  zlib1g-dev libz-mingw-w64-dev lib32z1-dev
+  # the import's test against a real peer: KeePassXC's command line imports XML and exports CSV
+  keepassxc
 )
 
 lv_install_missing() {
@@ -39,7 +45,8 @@ lv_install_missing() {
 }
 
 # Locales that the tests and benchmarks run in besides C: most desktops run one of these.
-lv_locales=(en_US.UTF-8 de_DE.UTF-8 cs_CZ.UTF-8)
+# ru_RU: the import's test of a Russian code page under Wine, which takes it from the locale.
+lv_locales=(en_US.UTF-8 de_DE.UTF-8 cs_CZ.UTF-8 ru_RU.UTF-8)
 
 lv_generate_locales() {
   local missing=() l

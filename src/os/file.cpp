@@ -114,14 +114,11 @@ bool MayWrite(const std::string& path) {
     return !seam::Fails(Call::mayWrite, ignored) && native::MayWrite(path);
 }
 
-File CreateTempBeside(const std::string& path, const File* old, std::string& tempPath,
+namespace {
+
+// A new file beside path, made by make under the first temporary name that is free.
+File CreateBesideWith(const std::string& path, const native::TempMaker& make, std::string& tempPath,
                       std::error_code& ec) {
-    std::error_code injected;
-    if (seam::Fails(Call::create, injected)) {
-        ec = native::InjectedCreateFailure(TempNameFor(path, 0), injected);
-        return {};
-    }
-    const native::TempMaker make = native::TempMakerFor(old);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = TempNameFor(path, native::Seed());
         bool taken = false;
@@ -137,6 +134,33 @@ File CreateTempBeside(const std::string& path, const File* old, std::string& tem
     }
     ec = std::make_error_code(std::errc::file_exists);
     return {};
+}
+
+// Passes the seam as the temporary file's create; false, with ec set, where it is to fail.
+bool TempCreatePasses(const std::string& path, std::error_code& ec) {
+    std::error_code injected;
+    if (seam::Fails(Call::create, injected)) {
+        ec = native::InjectedCreateFailure(TempNameFor(path, 0), injected);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+File CreateTempBeside(const std::string& path, const File* old, std::string& tempPath,
+                      std::error_code& ec) {
+    if (!TempCreatePasses(path, ec)) {
+        return {};
+    }
+    return CreateBesideWith(path, native::TempMakerFor(old), tempPath, ec);
+}
+
+File CreatePrivateBeside(const std::string& path, std::string& tempPath, std::error_code& ec) {
+    if (!TempCreatePasses(path, ec)) {
+        return {};
+    }
+    return CreateBesideWith(path, native::PrivateTempMaker(), tempPath, ec);
 }
 
 File CreateLike(const std::string& path, const File* like, std::error_code& ec) {
@@ -181,6 +205,12 @@ void Replace(const std::string& source, const std::string& target, bool targetEx
     native::Replace(source, target, targetExists, fails ? &injected : nullptr, ec);
 }
 
+void PutInPlace(const std::string& source, const std::string& target, std::error_code& ec) {
+    if (!seam::Fails(Call::replace, ec)) {
+        native::PutInPlace(source, target, ec);
+    }
+}
+
 void ReleaseBeforeReplace(File& held) noexcept {
     std::error_code ignored;
     held.Close(ignored);
@@ -190,6 +220,11 @@ void SyncFolderOf(const std::string& path, std::error_code& ec) {
     if (!seam::Fails(Call::dirSync, ec)) {
         native::SyncFolderOf(path, ec);
     }
+}
+
+PathKind KindAt(const std::string& path) {
+    std::error_code ignored;
+    return seam::Fails(Call::statPath, ignored) ? PathKind::nothing : native::KindAt(path);
 }
 
 void RemoveFile(const std::string& path) noexcept {

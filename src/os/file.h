@@ -75,6 +75,11 @@ bool MayWrite(const std::string& path);
 // held without sharing while open. It is no more open than the file held in old, if any.
 File CreateTempBeside(const std::string& path, const File* old, std::string& tempPath,
                       std::error_code& ec);
+// The same, but the user's alone whatever the folder would give a new file: 0600 with no access
+// list on POSIX (where the file system keeps owners), on Windows a protected access list that
+// names this user alone. For a copy of the list that other programs are to read, never the
+// list itself.
+File CreatePrivateBeside(const std::string& path, std::string& tempPath, std::error_code& ec);
 // A second handle on file that keeps its lock after file is closed, until the replace is done;
 // none where closing releases nothing that the replace needs (Windows).
 File KeepLockOf(const File& file) noexcept;
@@ -87,6 +92,9 @@ void KeepAccess(const File& old, File& temp, std::error_code& ec);
 // attributes and streams.
 void Replace(const std::string& source, const std::string& target, bool targetExists,
              std::error_code& ec);
+// Puts source in target's place in one step, as it is: nothing of what stood at target (its mode,
+// group, access list, attributes or streams) goes over to it.
+void PutInPlace(const std::string& source, const std::string& target, std::error_code& ec);
 // Lets go of the held old file: Windows cannot replace a file that is open, and an SMB share
 // refuses it too. The new file's lock keeps another copy out meanwhile.
 void ReleaseBeforeReplace(File& held) noexcept;
@@ -98,6 +106,15 @@ void MarkWhole(const std::string& tempPath, const std::string& wholePath, std::e
 // Whether a save under way holds the file at path: a leftover that is not to be touched. Works
 // where locks need a descriptor open for writing (NFS).
 bool HeldBySave(const std::string& path);
+
+// What a name holds, for a new file that is to take its place.
+enum class PathKind {
+    nothing,
+    file,   // a regular file, or a link (POSIX) that a new file would replace as it is
+    other,  // a folder, a pipe, a device, or a link to one: no file may take its place
+};
+// Passes the seam as statPath; a failure there answers nothing.
+PathKind KindAt(const std::string& path);
 
 void RemoveFile(const std::string& path) noexcept;
 FileStat StatPath(const std::string& path);

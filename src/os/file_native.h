@@ -42,6 +42,8 @@ std::uint64_t Seed();
 // Makes a temporary file by that name for one save; taken when the name already exists.
 using TempMaker = std::function<File(const std::string& name, bool& taken, std::error_code& ec)>;
 TempMaker TempMakerFor(const File* old);
+// Makes files that are this user's alone (CreatePrivateBeside).
+TempMaker PrivateTempMaker();
 // What an error injected into the temporary file's create stands for.
 std::error_code InjectedCreateFailure(const std::string& path, std::error_code injected);
 File KeepLockOf(const File& file);
@@ -53,11 +55,13 @@ bool ReplaceMeets(std::error_code injected, bool targetExists);
 // injected: the error that ReplaceMeets took, or null.
 void Replace(const std::string& source, const std::string& target, bool targetExists,
              const std::error_code* injected, std::error_code& ec);
+void PutInPlace(const std::string& source, const std::string& target, std::error_code& ec);
 void SyncFolderOf(const std::string& path, std::error_code& ec);
 void MarkWhole(const std::string& tempPath, const std::string& wholePath, std::error_code& ec);
 // Its lock attempts pass the seam as Call::lock.
 bool HeldBySave(const std::string& path);
 
+PathKind KindAt(const std::string& path);
 void RemoveFile(const std::string& path);
 FileStat StatPath(const std::string& path);
 // name as given where the current folder cannot be told.

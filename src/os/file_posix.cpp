@@ -282,6 +282,39 @@ native::TempMaker native::TempMakerFor(const File* old) {
     };
 }
 
+namespace {
+
+// Takes from the new file what the create gave it beyond 0600: the access list that a folder's
+// default one handed down, and the bits that a umask took (0400 is no file to write). Where
+// the file system keeps no owners (FAT, exFAT, NTFS), its mount says who reads the file.
+void MakePrivate(int fd, std::error_code& ec) {
+    if (::fremovexattr(fd, kAclName) != 0 && errno != ENODATA && errno != ENOTSUP) {
+        ec = LastError();
+        return;
+    }
+    if (::fchmod(fd, 0600) != 0 && !KeepsNoOwners(errno)) {
+        ec = LastError();
+    }
+}
+
+}  // namespace
+
+native::TempMaker native::PrivateTempMaker() {
+    return [](const std::string& name, bool& taken, std::error_code& ec) {
+        File file = CreateLocked(name, 0600, &taken, ec);
+        if (file.IsOpen()) {
+            MakePrivate(Fd(file), ec);
+        }
+        if (ec && file.IsOpen()) {
+            std::error_code ignored;
+            file.Close(ignored);
+            ::unlink(name.c_str());
+            return File();
+        }
+        return file;
+    };
+}
+
 std::error_code native::InjectedCreateFailure(const std::string&, std::error_code injected) {
     return injected;
 }
@@ -363,6 +396,12 @@ void native::Replace(const std::string& source, const std::string& target, bool,
     }
 }
 
+void native::PutInPlace(const std::string& source, const std::string& target, std::error_code& ec) {
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+        ec = LastError();
+    }
+}
+
 void native::SyncFolderOf(const std::string& path, std::error_code& ec) {
     const int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) {
@@ -416,6 +455,18 @@ bool native::HeldBySave(const std::string& path) {
     return ec || ::fstat(Fd(file), &held) != 0 || !S_ISREG(held.st_mode) ||
            ::lstat(path.c_str(), &named) != 0 || named.st_ino != held.st_ino ||
            named.st_dev != held.st_dev;
+}
+
+PathKind native::KindAt(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        return PathKind::nothing;
+    }
+    // A link that names nothing is replaced as it is; one to a folder or a device is refused.
+    if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) {
+        return PathKind::file;
+    }
+    return S_ISREG(st.st_mode) ? PathKind::file : PathKind::other;
 }
 
 void native::RemoveFile(const std::string& path) { ::unlink(path.c_str()); }

@@ -241,6 +241,89 @@ native::TempMaker native::TempMakerFor(const File* old) {
     };
 }
 
+namespace {
+
+// A security descriptor whose access list names this user alone, with all rights, and which
+// is protected: nothing that the folder would hand down joins it.
+class PrivateDescriptor {
+public:
+    PrivateDescriptor() = default;
+    PrivateDescriptor(const PrivateDescriptor&) = delete;
+    PrivateDescriptor& operator=(const PrivateDescriptor&) = delete;
+
+    void Make(std::error_code& ec) {
+        if (!TakeUser(ec)) {
+            return;
+        }
+        const PSID sid = reinterpret_cast<TOKEN_USER*>(m_user.data())->User.Sid;
+        const DWORD size = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(sid);
+        m_acl.resize((size + 7) / 8);
+        auto* acl = reinterpret_cast<PACL>(m_acl.data());
+        if (!InitializeAcl(acl, size, ACL_REVISION) ||
+            !AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, sid) ||
+            !InitializeSecurityDescriptor(&m_sd, SECURITY_DESCRIPTOR_REVISION) ||
+            !SetSecurityDescriptorDacl(&m_sd, TRUE, acl, FALSE) ||
+            !SetSecurityDescriptorControl(&m_sd, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
+            ec = LastError();
+        }
+    }
+    SECURITY_ATTRIBUTES* Attributes() {
+        m_attributes = {sizeof m_attributes, &m_sd, FALSE};
+        return &m_attributes;
+    }
+
+private:
+    // The process's user, as its token names it.
+    bool TakeUser(std::error_code& ec) {
+        HANDLE token = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+            ec = LastError();
+            return false;
+        }
+        DWORD size = 0;
+        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        m_user.resize((size + 7) / 8);
+        const BOOL ok =
+            size != 0 && GetTokenInformation(token, TokenUser, m_user.data(), size, &size);
+        const std::error_code failed = LastError();
+        CloseHandle(token);
+        if (!ok) {
+            ec = failed;
+        }
+        return ok;
+    }
+
+    std::vector<std::uint64_t> m_user;  // a TOKEN_USER, aligned as its pointers need
+    std::vector<std::uint64_t> m_acl;
+    SECURITY_DESCRIPTOR m_sd{};
+    SECURITY_ATTRIBUTES m_attributes{};
+};
+
+}  // namespace
+
+native::TempMaker native::PrivateTempMaker() {
+    auto sd = std::make_shared<PrivateDescriptor>();
+    std::error_code made;
+    sd->Make(made);
+    return [sd, made](const std::string& name, bool& taken, std::error_code& ec) -> File {
+        if (made) {
+            ec = made;
+            return {};
+        }
+        HANDLE h = OpenUnshared(name, GENERIC_WRITE, CREATE_NEW, 0, sd->Attributes());
+        if (h != INVALID_HANDLE_VALUE) {
+            return File(reinterpret_cast<std::intptr_t>(h));
+        }
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS) {
+            taken = true;
+        } else {
+            ec = ErrorFor(name, error);
+        }
+        return {};
+    };
+}
+
 // A Win32 code stands for CreateFileA's own failure, and is told apart as that would be.
 std::error_code native::InjectedCreateFailure(const std::string& path, std::error_code injected) {
     return injected.category() == std::system_category()
@@ -301,6 +384,14 @@ void native::Replace(const std::string& source, const std::string& target, bool 
     }
 }
 
+// MoveFileExA, unlike ReplaceFileA, leaves the old file's security and streams behind.
+void native::PutInPlace(const std::string& source, const std::string& target, std::error_code& ec) {
+    if (!MoveFileExA(source.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ec = ErrorFor(target, GetLastError());
+    }
+}
+
 // A replace on Windows is written through; there is no folder to sync.
 void native::SyncFolderOf(const std::string&, std::error_code&) {}
 
@@ -323,6 +414,25 @@ bool native::HeldBySave(const std::string& path) {
     }
     CloseHandle(h);
     return false;
+}
+
+// Opened with no access asked, as StatPath does; a pipe or a device is no disk file.
+PathKind native::KindAt(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            return PathKind::nothing;
+        }
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::other : PathKind::file;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool disk = GetFileType(h) == FILE_TYPE_DISK;
+    const bool folder = GetFileInformationByHandle(h, &info) &&
+                        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    CloseHandle(h);
+    return disk && !folder ? PathKind::file : PathKind::other;
 }
 
 void native::RemoveFile(const std::string& path) { DeleteFileA(path.c_str()); }

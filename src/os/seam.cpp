@@ -24,11 +24,11 @@ State& Get() {
     return state;
 }
 
-constexpr const char* kNames[] = {"open",     "lock",   "read",        "create",    "write",
-                                  "sync",     "close",  "keepAccess",  "replace",   "dirSync",
-                                  "truncate", "list",   "seek",        "stat",      "statPath",
-                                  "mayWrite", "remove", "fullPath",    "keepLock",  "resolve",
-                                  "volume",   "map",    "stateFolder", "markWhole", "mayReplace"};
+constexpr const char* kNames[] = {
+    "open",       "lock",        "read",      "create",     "write",    "sync",    "close",
+    "keepAccess", "replace",     "dirSync",   "truncate",   "list",     "seek",    "stat",
+    "statPath",   "mayWrite",    "remove",    "fullPath",   "keepLock", "resolve", "volume",
+    "map",        "stateFolder", "markWhole", "mayReplace", "random"};
 static_assert(std::size(kNames) == static_cast<std::size_t>(Call::count));
 
 }  // namespace

@@ -34,6 +34,7 @@ enum class Call {
     stateFolder,  // the user's state folder, made where missing
     markWhole,    // the synced temporary file renamed to say that it holds a whole list
     mayReplace,   // the look at whether a new file may take the list's place
+    random,       // bytes from the system's cryptographic generator
     count
 };
 

@@ -18,7 +18,7 @@ foreach(probe IN LISTS lv_probes)
 endforeach()
 
 file(GLOB_RECURSE sources ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
-set(roots "common|os|collate|store|platform|ui|app")
+set(roots "common|os|collate|generate|store|platform|ui|app")
 foreach(source IN LISTS sources)
   file(STRINGS ${source} includes REGEX "^#include \"")
   foreach(line IN LISTS includes)

@@ -43,17 +43,11 @@ struct Written {
 
 // Writes entries to the new file, syncs it and closes it.
 Written WriteNewCopy(const EntryList& entries, TempFile& temp, const std::string& shown) {
-    TextWriter writer(temp.file, shown);
-    WriteList(entries, writer);
-    const Written written{writer.Hash(), temp.file.Stat().device};
-    std::error_code ec;
-    temp.file.Sync(ec);
-    if (!ec) {
-        temp.file.Close(ec);
-    }
-    if (ec) {
-        ThrowFileError(FileError::Cause::diskFull, shown, ec);
-    }
+    Written written;
+    written.hash = WriteSyncClose(temp, shown, [&](TextWriter& writer) {
+        WriteList(entries, writer);
+        written.folderDevice = temp.file.Stat().device;
+    });
     return written;
 }
 

@@ -1,5 +1,6 @@
 #include "store/file/temp_file.h"
 
+#include "store/file/file_error.h"
 #include "store/file/holders.h"
 
 namespace lv {
@@ -15,7 +16,8 @@ TempFile::~TempFile() {
         std::error_code ignored;
         file.Close(ignored);  // Windows cannot delete a file that is still open
         m_lock.Close(ignored);
-        if (os::StatPath(m_listPath).exists) {  // else a failed replace took the list away
+        // Else a failed replace took the list away.
+        if (m_listPath.empty() || os::StatPath(m_listPath).exists) {
             os::RemoveFile(m_path);
         }
     }
@@ -28,6 +30,22 @@ void TempFile::MarkWhole(std::error_code& ec) {
     if (!ec) {
         m_path = whole;
     }
+}
+
+std::uint64_t WriteSyncClose(TempFile& temp, const std::string& shown,
+                             const std::function<void(TextWriter&)>& write) {
+    TextWriter writer(temp.file, shown);
+    write(writer);
+    writer.Flush();
+    std::error_code ec;
+    temp.file.Sync(ec);
+    if (!ec) {
+        temp.file.Close(ec);
+    }
+    if (ec) {
+        ThrowFileError(FileError::Cause::diskFull, shown, ec);
+    }
+    return writer.Hash();
 }
 
 }  // namespace lv

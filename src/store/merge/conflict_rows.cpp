@@ -60,11 +60,16 @@ std::string ConflictPlace(const VersionLookup& versionOf, const std::string& tex
 
 namespace {
 
-constexpr std::string_view kConflictOpen = " (conflict";
+// The marks of rows that keep a second version: the merges' own, with a time, and the import's,
+// "(imported 2026-12-18)", with a date.
+struct MarkShape {
+    std::string_view open;
+    std::string_view time;
+};
+constexpr MarkShape kMarks[] = {{" (conflict", " 0000-00-00 00:00"}, {" (imported", " 0000-00-00"}};
 
-// Whether text is the mark's " 2026-12-17 10:15", digit for digit.
-bool IsMarkTime(std::string_view text) {
-    constexpr std::string_view shape = " 0000-00-00 00:00";
+// Whether text is the mark's time as shape gives it, digit for digit.
+bool IsMarkTime(std::string_view text, std::string_view shape) {
     if (text.size() != shape.size()) {
         return false;
     }
@@ -84,24 +89,37 @@ bool IsRowNumber(std::string_view text) {
             std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; }));
 }
 
-}  // namespace
-
-std::optional<std::string_view> ConflictRowOf(std::string_view row) {
-    const std::size_t open = row.rfind(kConflictOpen);
+// The text that row keeps a second version of, by the mark of shape.
+std::optional<std::string_view> MarkedRowOf(std::string_view row, const MarkShape& shape) {
+    const std::size_t open = row.rfind(shape.open);
     if (open == std::string_view::npos || !row.ends_with(')')) {
         return std::nullopt;
     }
-    // Between "(conflict" and ")": the time, as ConflictMark gives it, then the number.
-    std::string_view inside = row.substr(open + kConflictOpen.size());
+    // Between the mark's word and ")": its time, as ConflictMark gives it, then the number.
+    std::string_view inside = row.substr(open + shape.open.size());
     inside.remove_suffix(1);
-    constexpr std::size_t timeSize = 17;
-    if (inside.size() >= timeSize && IsMarkTime(inside.substr(0, timeSize))) {
+    const std::size_t timeSize = shape.time.size();
+    if (inside.size() >= timeSize && IsMarkTime(inside.substr(0, timeSize), shape.time)) {
         inside.remove_prefix(timeSize);
     }
     if (!IsRowNumber(inside)) {
         return std::nullopt;
     }
     return row.substr(0, open);
+}
+
+}  // namespace
+
+std::optional<std::string_view> ConflictRowOf(std::string_view row) {
+    // The mark that ends the row, where a row holds both.
+    std::optional<std::string_view> of;
+    for (const MarkShape& shape : kMarks) {
+        const std::optional<std::string_view> marked = MarkedRowOf(row, shape);
+        if (marked && (!of || marked->size() > of->size())) {
+            of = marked;
+        }
+    }
+    return of;
 }
 
 std::string_view RootText(std::string_view row) {

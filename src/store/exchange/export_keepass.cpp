@@ -1,0 +1,178 @@
+// KeePass 2's XML: KeePassFile, its Meta, and a Root with one Group of an Entry per text, each
+// holding String elements of a Key and a Value. KeePass and KeePassXC import it as it is.
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "store/exchange/export_formats.h"
+#include "store/exchange/export_row.h"
+
+namespace lv {
+namespace {
+
+// The name of the database and of its group, as KeePass shows them.
+constexpr char kDatabaseName[] = "Lockvane";
+
+// Whether XML 1.0 can carry text: no control character but tab, CR and LF, and neither
+// U+FFFE nor U+FFFF, even as a reference.
+bool XmlCarries(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 && c != '\t' && c != '\r' && c != '\n') {
+            return false;
+        }
+        if (c == 0xEF && text.substr(i + 1, 2) == "\xBF\xBE") {
+            return false;
+        }
+        if (c == 0xEF && text.substr(i + 1, 2) == "\xBF\xBF") {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Appends text to out as element content, a CR as a reference, which a reader would
+// otherwise make a LF. One pass for the check and the escapes.
+// Speed: guarded by the export's benchmark (bench/run.sh); the Windows product runs it.
+bool AppendEscaped(std::string& out, std::string_view text) {
+    if (!XmlCarries(text)) {
+        return false;
+    }
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* escaped = nullptr;
+        switch (text[i]) {
+            case '&':
+                escaped = "&amp;";
+                break;
+            case '<':
+                escaped = "&lt;";
+                break;
+            case '>':
+                escaped = "&gt;";
+                break;
+            case '\r':
+                escaped = "&#13;";
+                break;
+            default:
+                continue;
+        }
+        out.append(text.substr(from, i - from));
+        out += escaped;
+        from = i + 1;
+    }
+    out.append(text.substr(from));
+    return true;
+}
+
+// The entries' UUIDs: random for each export, so that two exports merged into one database
+// do not take each other's entries for the same; distinct within one, as splitmix64 is a
+// bijection of the count.
+class Uuids {
+public:
+    Uuids() {
+        std::random_device random;
+        for (std::uint64_t& half : m_base) {
+            half = (static_cast<std::uint64_t>(random()) << 32) ^ random();
+        }
+    }
+    // Appends the n-th UUID, in base64.
+    void AppendBase64(std::string& out, std::uint64_t n) const {
+        std::array<unsigned char, 18> bytes{};  // 16 and two zeros, which base64 leaves out
+        for (int half = 0; half < 2; ++half) {
+            const std::uint64_t value = Mix(m_base[half] + n);
+            for (int i = 0; i < 8; ++i) {
+                bytes[static_cast<std::size_t>(half * 8 + i)] =
+                    static_cast<unsigned char>(value >> (56 - 8 * i));
+            }
+        }
+        static constexpr char kDigits[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        char digits[24];
+        for (std::size_t i = 0; i < 18; i += 3) {
+            const unsigned triple = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+            for (std::size_t k = 0; k < 4; ++k) {
+                digits[i / 3 * 4 + k] = kDigits[(triple >> (18 - 6 * k)) & 63];
+            }
+        }
+        digits[22] = digits[23] = '=';
+        out.append(digits, sizeof digits);
+    }
+
+private:
+    static std::uint64_t Mix(std::uint64_t z) {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    std::uint64_t m_base[2] = {};
+};
+
+bool AppendString(std::string& out, const char* key, std::string_view value, bool protect) {
+    out += "<String><Key>";
+    out += key;
+    out += protect ? "</Key><Value ProtectInMemory=\"True\">" : "</Key><Value>";
+    if (!AppendEscaped(out, value)) {
+        return false;
+    }
+    out += "</Value></String>";
+    return true;
+}
+
+// The entry as one line in entry, which holds no line break of its own (no text of the list
+// does); false, with entry unfinished, where XML cannot carry one of its texts.
+bool MakeEntry(std::string& entry, const ExportRow& row, const Uuids& uuids, std::uint64_t n) {
+    entry = "\t\t\t<Entry><UUID>";
+    uuids.AppendBase64(entry, n);
+    entry += "</UUID>";
+    if (!AppendString(entry, "Title", row.name, false) ||
+        !AppendString(entry, "URL", row.url, false) ||
+        !AppendString(entry, "UserName", row.userName, false) ||
+        !AppendString(entry, "Password", row.password, true) ||
+        !AppendString(entry, "Notes", row.note, false)) {
+        return false;
+    }
+    entry += "</Entry>";
+    return true;
+}
+
+void WriteHead(TextWriter& out, const Uuids& uuids) {
+    std::string groupUuid;
+    uuids.AppendBase64(groupUuid, 0);
+    out.WriteString("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+    out.WriteString("<KeePassFile>\n\t<Meta>\n\t\t<Generator>");
+    out.WriteString(kDatabaseName);
+    out.WriteString("</Generator>\n\t\t<DatabaseName>");
+    out.WriteString(kDatabaseName);
+    out.WriteString("</DatabaseName>\n\t</Meta>\n\t<Root>\n\t\t<Group>\n\t\t\t<UUID>");
+    out.WriteString(groupUuid);
+    out.WriteString("</UUID>\n\t\t\t<Name>");
+    out.WriteString(kDatabaseName);
+    out.WriteString("</Name>\n");
+}
+
+void WriteTail(TextWriter& out) { out.WriteString("\t\t</Group>\n\t</Root>\n</KeePassFile>\n"); }
+
+}  // namespace
+
+ExportCounts WriteKeePassXml(const EntryList& list, TextWriter& out) {
+    const Uuids uuids;
+    WriteHead(out, uuids);
+    std::uint64_t next = 1;
+    std::string entry;
+    const ExportCounts counts = ForEachExportRow(list, [&](const ExportRow& row) {
+        if (!MakeEntry(entry, row, uuids, next)) {
+            return false;
+        }
+        ++next;
+        out.WriteString(entry);
+        out.WriteString("\n");
+        return true;
+    });
+    WriteTail(out);
+    return counts;
+}
+
+}  // namespace lv

@@ -1,0 +1,42 @@
+#pragma once
+// One text of the list as the exports give it out: its address made a URL that other
+// programs take, its host, its comment, and its pair, all in UTF-8.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "store/exchange/export.h"
+
+namespace lv {
+
+// What the window stores for an entry added without a password: no password to give out.
+inline constexpr std::string_view kListNoPassword = "no_password";
+
+struct ExportRow {
+    std::string url;   // the address, with https:// before one that names no scheme
+    std::string name;  // the address's host, or the whole text where it names none
+    std::string userName;
+    std::string password;  // empty where the list holds none
+    std::string note;      // the comment: the text after its first blank
+};
+
+// The address part of a row's text: up to its first blank, where Open URL cuts it.
+std::string_view AddressOf(std::string_view text);
+// address as a URL: https:// before one with no scheme, which the browsers would skip.
+std::string UrlOf(std::string_view address);
+// The host that url names: no scheme, user, port or path; empty where it names none.
+std::string_view HostOf(std::string_view url);
+
+// Fills row from a text of the list and its pair; false where their bytes are no text of the
+// code page.
+bool MakeExportRow(std::string_view text, std::string_view userName, std::string_view password,
+                   ExportRow& row);
+
+// Hands write each text of list once (rows of one text share one pair) as a row, in row order.
+// write says whether its format could carry the row; a row it could not, or whose bytes are no
+// text, counts as notText.
+ExportCounts ForEachExportRow(const EntryList& list,
+                              const std::function<bool(const ExportRow&)>& write);
+
+}  // namespace lv

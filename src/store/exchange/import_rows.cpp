@@ -1,0 +1,205 @@
+#include "store/exchange/import_rows.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+
+#include "collate/code_page.h"
+
+namespace lv {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+// The host of an address, lower case, without a leading "www.".
+std::string HostOf(std::string_view address) {
+    if (const std::size_t scheme = address.find("://"); scheme != std::string_view::npos) {
+        address.remove_prefix(scheme + 3);
+    }
+    address = address.substr(0, address.find_first_of("/?#"));
+    if (const std::size_t at = address.rfind('@'); at != std::string_view::npos) {
+        address.remove_prefix(at + 1);
+    }
+    address = address.substr(0, address.find(':'));
+    std::string host = Lower(address);
+    return host.starts_with("www.") ? host.substr(4) : host;
+}
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+
+// A record's fields by column, "" past its end.
+class Fields {
+public:
+    explicit Fields(const CsvRecord& record) : m_record(record) {}
+    std::string_view operator[](int column) const {
+        const auto at = static_cast<std::size_t>(column);
+        return column >= 0 && at < m_record.fields.size() ? m_record.fields[at]
+                                                          : std::string_view();
+    }
+    bool AnyOf(const std::vector<int>& columns) const {
+        return std::any_of(columns.begin(), columns.end(),
+                           [this](int column) { return !(*this)[column].empty(); });
+    }
+    bool Empty() const {
+        return std::all_of(m_record.fields.begin(), m_record.fields.end(),
+                           [](const std::string& field) { return field.empty(); });
+    }
+
+private:
+    const CsvRecord& m_record;
+};
+
+// What one record holds, in UTF-8, before the checks.
+struct Parts {
+    std::string text, userName, password;
+    bool notes = false, oneTimeSecret = false, extraFields = false;
+};
+
+// The address, a blank and whatever of the title and the comment tells more.
+// Chrome's columns hold this program's own export too, which writes a row's comment, the text
+// after the address's first blank, as the note: a note of one line is taken back as it.
+Parts PartsOf(const Fields& fields, const ImportColumns& columns) {
+    Parts parts;
+    std::string_view address = Trim(fields[columns.address]);
+    if (columns.addressList) {
+        // The first of an item's addresses is its address; the others are not kept, and the
+        // row counts as one with other fields.
+        const std::size_t comma = address.find(',');
+        parts.extraFields = comma != address.npos && !Trim(address.substr(comma + 1)).empty();
+        address = Trim(address.substr(0, comma));
+    }
+    const std::string_view title = Trim(fields[columns.title]);
+    std::string_view comment;
+    for (int column : columns.notes) {
+        const std::string_view note = fields[column];
+        if (columns.format == ImportFormat::chromium && comment.empty() && !HasLineBreak(note)) {
+            comment = Trim(note);
+        } else if (!note.empty()) {
+            parts.notes = true;
+        }
+    }
+    parts.text = address.empty() ? std::string(title) : std::string(address);
+    if (!address.empty() && TitleSaysMore(title, address) && comment.find(title) == comment.npos) {
+        parts.text.append(" ").append(title);
+    }
+    if (!comment.empty() && !parts.text.empty()) {
+        parts.text.append(" ").append(comment);
+    }
+    for (int column : columns.userNames) {
+        if (!fields[column].empty()) {
+            parts.userName = fields[column];
+            break;
+        }
+    }
+    parts.password = fields[columns.password];
+    parts.oneTimeSecret = fields.AnyOf(columns.oneTimeSecrets);
+    parts.extraFields = parts.extraFields || fields.AnyOf(columns.extraFields);
+    return parts;
+}
+
+std::optional<SkipReason> ReasonToSkip(const Parts& parts) {
+    if (parts.text.empty()) {
+        return SkipReason::noAddress;
+    }
+    for (std::string_view field : {parts.text, parts.userName, parts.password}) {
+        if (HasLineBreak(field)) {
+            return SkipReason::lineBreak;
+        }
+    }
+    for (std::string_view field : {parts.text, parts.userName, parts.password}) {
+        if (field.find('\0') != field.npos) {
+            return SkipReason::nul;
+        }
+        if (field.find('\x1A') != field.npos) {
+            return SkipReason::endOfText;
+        }
+    }
+    return std::nullopt;
+}
+
+// The name of a skipped row, as far as the list can show it: its first line, where the code
+// page spells it.
+std::string NameOf(const Fields& fields, const ImportColumns& columns) {
+    for (int column : {columns.address, columns.title}) {
+        std::string_view name = Trim(fields[column]);
+        name = name.substr(0, std::min(name.find_first_of("\r\n"), name.find('\0')));
+        if (name.empty()) {
+            continue;
+        }
+        if (std::optional<std::string> local = FromUtf8(name)) {
+            return *local;
+        }
+    }
+    return {};
+}
+
+bool IsLogin(const Fields& fields, const ImportColumns& columns) {
+    const std::string_view type = Trim(fields[columns.type]);
+    if (!type.empty() && Lower(type) != "login") {
+        return false;
+    }
+    return columns.notLoginAddress.empty() ||
+           Trim(fields[columns.address]) != columns.notLoginAddress;
+}
+
+}  // namespace
+
+bool TitleSaysMore(std::string_view title, std::string_view address) {
+    const std::string said = Lower(Trim(title));
+    if (said.empty() || said == Lower(address)) {
+        return false;
+    }
+    const std::string host = HostOf(address);
+    const std::string bare = said.starts_with("www.") ? said.substr(4) : said;
+    return said.find(' ') != said.npos || host.find(bare) == host.npos;
+}
+
+void TakeRecord(const CsvRecord& record, const ImportColumns& columns, ImportRead& read) {
+    const Fields fields(record);
+    if (fields.Empty()) {
+        return;
+    }
+    if (!IsLogin(fields, columns)) {
+        ++read.notLogins;
+        return;
+    }
+    const Parts parts = PartsOf(fields, columns);
+    std::optional<SkipReason> skip = ReasonToSkip(parts);
+    ImportedRow row;
+    if (!skip) {
+        std::optional<std::string> text = FromUtf8(parts.text);
+        std::optional<std::string> userName = FromUtf8(parts.userName);
+        std::optional<std::string> password = FromUtf8(parts.password);
+        if (text && userName && password) {
+            row = {std::move(*text), std::move(*userName), std::move(*password)};
+        } else {
+            skip = SkipReason::codePage;
+        }
+    }
+    if (skip) {
+        read.skipped.push_back({record.line, NameOf(fields, columns), *skip});
+        return;
+    }
+    read.rows.push_back(std::move(row));
+    read.notes += parts.notes ? 1 : 0;
+    read.oneTimeSecrets += parts.oneTimeSecret ? 1 : 0;
+    read.extraFields += parts.extraFields ? 1 : 0;
+}
+
+}  // namespace lv
