@@ -56,15 +56,17 @@ public:
 protected:
     bool OnInitDialog() override {
         CDialog::OnInitDialog();
+        const HMENU menu = ::GetSystemMenu(win32::HwndOf(Host()), FALSE);
+        const UINT first = ::GetMenuItemID(menu, 0);  // nothing in front of it
         std::string answers = "insert";
         for (bool answer :
              {AppendSystemMenu("&About Probe...", kAbout), InsertSystemMenu("", kSeparator, kAbout),
               InsertSystemMenu("&Generate", kGenerate, kAbout), InsertSystemMenu("x", 0x40, 0x99),
-              InsertSystemMenu("x", 0x40, 0xF010)}) {
+              InsertSystemMenu("x", 0x40, first)}) {
             answers += answer ? " 1" : " 0";
         }
         Log(answers);
-        Log("menu " + MenuItems(::GetSystemMenu(win32::HwndOf(Host()), FALSE)));
+        Log("menu " + MenuItems(menu));
         AddShortcut('g', kShortcutCommand);
         // Only their order counts: a timer that fired again, after its stop, or at its first
         // time after a restart would show in it.
