@@ -16,6 +16,7 @@ struct FileDialogSpec {
     std::vector<FileFilter> filters;  // the first is chosen at the start
     std::string defaultExtension;     // put after a name typed without one ("csv"), if any
     std::string fileName;             // the name the dialog shows at the start, if any
+    std::string name;                 // the dialog's name for tests and tools ("importDialog")
 };
 
 struct ChosenFile {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "platform/qt/file_dialog.h"
 #include "platform/qt/local_text.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/qt_platform.h"
@@ -172,13 +173,35 @@ bool QtDialogHost::AppendSystemMenu(std::string_view text, unsigned command) {
     return true;
 }
 
-// TODO(platform): not yet built on this backend.
-bool QtDialogHost::InsertSystemMenu(std::string_view, unsigned, unsigned) { return false; }
-void QtDialogHost::AddShortcut(char, int) {}
-void QtDialogHost::StartTimer(unsigned, unsigned) {}
-void QtDialogHost::StopTimer(unsigned) {}
-ChosenFile QtDialogHost::AskOpenFile(const FileDialogSpec&) { return {}; }
-ChosenFile QtDialogHost::AskSaveFile(const FileDialogSpec&) { return {}; }
+bool QtDialogHost::InsertSystemMenu(std::string_view text, unsigned command, unsigned before) {
+    return m_window && m_window->InsertMenuItem(ToQt(text), command, before);
+}
+
+void QtDialogHost::AddShortcut(char letter, int command) {
+    if (m_window) {
+        m_window->AddShortcut(letter, command);
+    }
+}
+
+void QtDialogHost::StartTimer(unsigned timer, unsigned milliseconds) {
+    if (m_window) {
+        m_window->StartTimer(timer, milliseconds);
+    }
+}
+
+void QtDialogHost::StopTimer(unsigned timer) {
+    if (m_window) {
+        m_window->StopTimer(timer);
+    }
+}
+
+ChosenFile QtDialogHost::AskOpenFile(const FileDialogSpec& spec) {
+    return AskOpenFileName(m_window.get(), spec);
+}
+
+ChosenFile QtDialogHost::AskSaveFile(const FileDialogSpec& spec) {
+    return AskSaveFileName(m_window.get(), spec);
+}
 
 void QtDialogHost::SetIcon(IconHandle icon, bool) {
     if (m_window) {
@@ -218,6 +241,11 @@ void QtDialogHost::SysCommand(unsigned command) {
     if (!handled && (command & kScCommandMask) == kScClose && m_window) {
         m_window->close();  // the default: a close request, which becomes the cancel command
     }
+}
+
+void QtDialogHost::Timer(unsigned timer) {
+    std::intptr_t result = 0;
+    m_dialog.HandleMessage({msg::kTimer, static_cast<int>(timer), 0}, result);
 }
 
 void QtDialogHost::Help(int controlId, bool modifierDown) {

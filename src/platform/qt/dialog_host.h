@@ -61,6 +61,7 @@ private:
     void Command(int id, int code) override;
     void SysCommand(unsigned command) override;
     void Help(int controlId, bool modifierDown) override;
+    void Timer(unsigned timer) override;
 
     RowListView* List(int id) const;
 

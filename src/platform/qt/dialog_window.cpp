@@ -1,9 +1,13 @@
 #include "platform/qt/dialog_window.h"
 
 #include <QContextMenuEvent>
+#include <QKeySequence>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
+#include <QTimer>
+#include <algorithm>
 
 #include "platform/framework_texts.h"
 #include "platform/qt/dialog_builder.h"
@@ -57,9 +61,58 @@ RowModel* DialogWindow::Rows(int id) const {
 
 void DialogWindow::AppendMenuItem(const QString& text, unsigned command) {
     m_menu->addSeparator();
-    QAction* item = m_menu->addAction(text);
+    m_menu->addAction(MenuItem(text, command));
+}
+
+bool DialogWindow::InsertMenuItem(const QString& text, unsigned command, unsigned before) {
+    const QList<QAction*> items = m_menu != nullptr ? m_menu->actions() : QList<QAction*>();
+    const QString name = QStringLiteral("sysCommand_%1").arg(before);
+    const auto at = std::find_if(items.begin(), items.end(),
+                                 [&](const QAction* item) { return item->objectName() == name; });
+    if (at == items.begin() || at == items.end()) {
+        return false;
+    }
+    m_menu->insertAction(*(at - 1), MenuItem(text, command));
+    return true;
+}
+
+// An item of the window menu, a separator where text is empty.
+QAction* DialogWindow::MenuItem(const QString& text, unsigned command) {
+    auto* item = new QAction(text, m_menu);
+    if (text.isEmpty()) {
+        item->setSeparator(true);
+        item->setObjectName(QStringLiteral("sysSeparator_%1").arg(command));
+        return item;
+    }
     item->setObjectName(QStringLiteral("sysCommand_%1").arg(command));
     connect(item, &QAction::triggered, this, [this, command] { m_events.SysCommand(command); });
+    return item;
+}
+
+void DialogWindow::AddShortcut(char letter, int command) {
+    const QChar key = QChar::fromLatin1(letter).toUpper();
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(key.unicode())), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setObjectName(QStringLiteral("shortcut_%1").arg(key));
+    connect(shortcut, &QShortcut::activated, this,
+            [this, command] { m_events.Command(command, notify::kShortcut); });
+}
+
+void DialogWindow::StartTimer(unsigned timer, unsigned milliseconds) {
+    QTimer*& slot = m_timers[timer];
+    if (slot == nullptr) {
+        slot = new QTimer(this);
+        slot->setSingleShot(true);
+        slot->setObjectName(QStringLiteral("timer_%1").arg(timer));
+        connect(slot, &QTimer::timeout, this, [this, timer] { m_events.Timer(timer); });
+    }
+    slot->start(static_cast<int>(milliseconds));
+}
+
+void DialogWindow::StopTimer(unsigned timer) {
+    if (const auto it = m_timers.find(timer); it != m_timers.end()) {
+        it->second->stop();
+    }
 }
 
 void DialogWindow::ShowWindowMenu(const QPoint& globalPos) {

@@ -9,7 +9,9 @@
 
 #include "platform/dialog_template.h"
 
+class QAction;
 class QMenu;
+class QTimer;
 
 namespace lv::qt {
 
@@ -22,6 +24,7 @@ public:
     virtual void Command(int id, int code) = 0;
     virtual void SysCommand(unsigned command) = 0;
     virtual void Help(int controlId, bool modifierDown) = 0;
+    virtual void Timer(unsigned timer) = 0;
 };
 
 class DialogWindow : public QDialog {
@@ -33,6 +36,13 @@ public:
     QWidget* Control(int id) const;
     RowModel* Rows(int id) const;
     void AppendMenuItem(const QString& text, unsigned command);
+    // Before the separator in front of the item before; false when there is no such item.
+    bool InsertMenuItem(const QString& text, unsigned command, unsigned before);
+    // Ctrl and the letter, anywhere in the window, as the command with code notify::kShortcut.
+    void AddShortcut(char letter, int command);
+    // A one-shot timer of the window's own for each id.
+    void StartTimer(unsigned timer, unsigned milliseconds);
+    void StopTimer(unsigned timer);
     void ShowWindowMenu(const QPoint& globalPos);
     void FocusFirstTabStop();
 
@@ -46,11 +56,13 @@ protected:
 
 private:
     int IdOf(const QWidget* widget) const;
+    QAction* MenuItem(const QString& text, unsigned command);
 
     WindowEvents& m_events;
     std::map<int, QWidget*> m_controls;
     std::map<int, RowModel*> m_rows;
     QMenu* m_menu = nullptr;
+    std::map<unsigned, QTimer*> m_timers;  // children of the window
 };
 
 }  // namespace lv::qt

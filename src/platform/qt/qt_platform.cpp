@@ -53,12 +53,21 @@ bool QtClipboard::Place(std::string_view text, bool sensitive) {
 bool QtClipboard::Close() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (m_pending) {
+        m_placed = m_pending.get();
         clipboard->setMimeData(m_pending.release(), QClipboard::Clipboard);
     } else if (m_emptied) {
+        m_placed = nullptr;
         clipboard->clear(QClipboard::Clipboard);
     }
     m_emptied = false;
     return true;
+}
+
+bool QtClipboard::HoldsLastPlaced() {
+    // The very object handed over, not its text: another program may copy the same text.
+    // ownsClipboard() would not do: the offscreen platform never claims to own it.
+    return m_placed != nullptr &&
+           QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard) == m_placed.data();
 }
 
 QtPlatform::QtPlatform(std::span<const IconFile> icons, std::span<const Opener> openers,

@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QMimeData>
+#include <QPointer>
 #include <memory>
 #include <span>
 #include <string>
@@ -14,17 +15,19 @@
 
 namespace lv::qt {
 
-// The CLIPBOARD selection. Nothing there is touched until Close hands over the new content.
+// The CLIPBOARD selection. Nothing there is touched until Close hands over the new content,
+// which stays the clipboard's own data object until another owner takes the selection.
 class QtClipboard : public Clipboard {
 public:
     bool Open(DialogHost* owner) override;
     bool Empty() override;
     bool Place(std::string_view text, bool sensitive) override;
     bool Close() override;
-    bool HoldsLastPlaced() override { return false; }  // TODO(platform)
+    bool HoldsLastPlaced() override;
 
 private:
     std::unique_ptr<QMimeData> m_pending;
+    QPointer<QMimeData> m_placed;  // Qt deletes it once the clipboard lets it go
     bool m_emptied = false;
 };
 

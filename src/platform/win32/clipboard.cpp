@@ -1,6 +1,7 @@
 #include "platform/win32/clipboard.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/win32/dialog_host.h"
 
@@ -42,9 +43,15 @@ bool PlaceBlock(UINT format, const void* data, std::size_t size, UINT flags) {
 
 }  // namespace
 
-bool Win32Clipboard::Open(DialogHost* owner) { return m_session.Open(HwndOf(owner)); }
+bool Win32Clipboard::Open(DialogHost* owner) {
+    m_placing = false;
+    return m_session.Open(HwndOf(owner));
+}
 
-bool Win32Clipboard::Empty() { return ::EmptyClipboard() != FALSE; }
+bool Win32Clipboard::Empty() {
+    m_placed = false;
+    return ::EmptyClipboard() != FALSE;
+}
 
 bool Win32Clipboard::Place(std::string_view text, bool sensitive) {
     std::string item(text);  // the NUL goes along
@@ -58,9 +65,19 @@ bool Win32Clipboard::Place(std::string_view text, bool sensitive) {
             }
         }
     }
+    m_placing = true;
     return true;
 }
 
-bool Win32Clipboard::Close() { return m_session.Close(); }
+bool Win32Clipboard::Close() {
+    const bool closed = m_session.Close();
+    m_placed = std::exchange(m_placing, false) && closed;
+    m_placedNumber = ::GetClipboardSequenceNumber();
+    return closed;
+}
+
+bool Win32Clipboard::HoldsLastPlaced() {
+    return m_placed && ::GetClipboardSequenceNumber() == m_placedNumber;
+}
 
 }  // namespace lv::win32

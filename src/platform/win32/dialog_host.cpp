@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/win32/accessible_names.h"
+#include "platform/win32/file_dialog.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/shortcut_hook.h"
 #include "platform/win32/wide.h"
 
 namespace lv::win32 {
@@ -30,6 +32,8 @@ const Win32DialogHost::Route Win32DialogHost::kRoutes[] = {
     {WM_HELP, &Win32DialogHost::OnHelp},
     {WM_QUERYENDSESSION, &Win32DialogHost::OnQueryEndSession},
     {WM_ENDSESSION, &Win32DialogHost::OnEndSession},
+    {WM_TIMER, &Win32DialogHost::OnTimer},
+    {WM_DESTROY, &Win32DialogHost::OnDestroy},
 };
 
 Win32DialogHost::Win32DialogHost(CDialog& dialog, HINSTANCE instance, HWND owner)
@@ -108,6 +112,16 @@ INT_PTR Win32DialogHost::OnEndSession(WPARAM wParam, LPARAM lParam) {
         ::PostQuitMessage(0);
     }
     return handled;
+}
+
+INT_PTR Win32DialogHost::OnTimer(WPARAM wParam, LPARAM) {
+    ::KillTimer(m_hwnd, wParam);  // first: the framework's timers fire once
+    return Forward({msg::kTimer, static_cast<int>(wParam), 0});
+}
+
+INT_PTR Win32DialogHost::OnDestroy(WPARAM, LPARAM) {
+    m_shortcuts.reset();
+    return FALSE;
 }
 
 INT_PTR Win32DialogHost::Forward(const Message& m) {
@@ -233,13 +247,42 @@ bool Win32DialogHost::AppendSystemMenu(std::string_view text, unsigned command) 
     return true;
 }
 
-// TODO(platform): not yet built on this backend.
-bool Win32DialogHost::InsertSystemMenu(std::string_view, unsigned, unsigned) { return false; }
-void Win32DialogHost::AddShortcut(char, int) {}
-void Win32DialogHost::StartTimer(unsigned, unsigned) {}
-void Win32DialogHost::StopTimer(unsigned) {}
-ChosenFile Win32DialogHost::AskOpenFile(const FileDialogSpec&) { return {}; }
-ChosenFile Win32DialogHost::AskSaveFile(const FileDialogSpec&) { return {}; }
+bool Win32DialogHost::InsertSystemMenu(std::string_view text, unsigned command, unsigned before) {
+    const HMENU menu = ::GetSystemMenu(m_hwnd, FALSE);
+    const int count = menu != nullptr ? ::GetMenuItemCount(menu) : 0;
+    int at = 0;
+    while (at < count && ::GetMenuItemID(menu, at) != before) {
+        ++at;
+    }
+    if (at == 0 || at == count) {
+        return false;
+    }
+    // At the separator's place, which moves down behind the new item.
+    const UINT kind = text.empty() ? MF_SEPARATOR : MF_STRING;
+    return ::InsertMenuA(menu, static_cast<UINT>(at - 1), MF_BYPOSITION | kind, command,
+                         text.empty() ? nullptr : std::string(text).c_str()) != FALSE;
+}
+
+void Win32DialogHost::AddShortcut(char letter, int command) {
+    if (!m_shortcuts) {
+        m_shortcuts = std::make_unique<ShortcutHook>(m_hwnd);
+    }
+    m_shortcuts->Add(letter, command);
+}
+
+void Win32DialogHost::StartTimer(unsigned timer, unsigned milliseconds) {
+    ::SetTimer(m_hwnd, timer, milliseconds, nullptr);
+}
+
+void Win32DialogHost::StopTimer(unsigned timer) { ::KillTimer(m_hwnd, timer); }
+
+ChosenFile Win32DialogHost::AskOpenFile(const FileDialogSpec& spec) {
+    return AskOpenFileName(m_hwnd, spec);
+}
+
+ChosenFile Win32DialogHost::AskSaveFile(const FileDialogSpec& spec) {
+    return AskSaveFileName(m_hwnd, spec);
+}
 
 void Win32DialogHost::SetIcon(IconHandle icon, bool big) {
     if (big) {

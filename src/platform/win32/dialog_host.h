@@ -12,6 +12,7 @@
 namespace lv::win32 {
 
 class AccessibleNames;
+class ShortcutHook;
 
 class Win32DialogHost final : public DialogHost {
 public:
@@ -72,6 +73,8 @@ private:
     INT_PTR OnHelp(WPARAM wParam, LPARAM lParam);
     INT_PTR OnQueryEndSession(WPARAM wParam, LPARAM lParam);
     INT_PTR OnEndSession(WPARAM wParam, LPARAM lParam);
+    INT_PTR OnTimer(WPARAM wParam, LPARAM lParam);
+    INT_PTR OnDestroy(WPARAM wParam, LPARAM lParam);
 
     // Hands a message to the dialog: TRUE when its map took it, FALSE for the default handling.
     INT_PTR Forward(const Message& m);
@@ -84,7 +87,8 @@ private:
     HWND m_owner;
     HWND m_hwnd = nullptr;
     UniqueIcon m_smallIcon;  // the caption's, which the window holds until it is gone
-    std::unique_ptr<AccessibleNames> m_names;  // while the window is up
+    std::unique_ptr<AccessibleNames> m_names;   // while the window is up
+    std::unique_ptr<ShortcutHook> m_shortcuts;  // from the first shortcut until the window goes
 };
 
 // The window of a host of this backend, or none.

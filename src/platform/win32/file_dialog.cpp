@@ -1,0 +1,61 @@
+#include "platform/win32/file_dialog.h"
+
+#include <commdlg.h>
+
+#include <string>
+
+namespace lv::win32 {
+namespace {
+
+constexpr DWORD kPathSize = MAX_PATH * 4;
+
+// Each filter as its name and patterns, each closed by a NUL, and one more NUL at the end.
+std::string FilterText(const FileDialogSpec& spec) {
+    std::string text;
+    for (const FileFilter& filter : spec.filters) {
+        text += filter.name;
+        text += '\0';
+        text += filter.patterns;
+        text += '\0';
+    }
+    text += '\0';
+    return text;
+}
+
+ChosenFile Ask(HWND owner, const FileDialogSpec& spec, DWORD flags,
+               BOOL(WINAPI* ask)(LPOPENFILENAMEA)) {
+    const std::string filters = FilterText(spec);
+    std::string path(kPathSize, '\0');
+    spec.fileName.copy(path.data(), kPathSize - 1);
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = spec.filters.empty() ? nullptr : filters.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = kPathSize;
+    dialog.lpstrTitle = spec.title.empty() ? nullptr : spec.title.c_str();
+    dialog.lpstrDefExt = spec.defaultExtension.empty() ? nullptr : spec.defaultExtension.c_str();
+    dialog.Flags = flags;
+    // A failure (CommDlgExtendedError tells which) leaves the window as a Cancel does.
+    if (!ask(&dialog)) {
+        return {};
+    }
+    path.resize(path.find('\0'));
+    return {path, dialog.nFilterIndex > 0 ? static_cast<int>(dialog.nFilterIndex) - 1 : 0};
+}
+
+}  // namespace
+
+ChosenFile AskOpenFileName(HWND owner, const FileDialogSpec& spec) {
+    return Ask(owner, spec,
+               OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
+               ::GetOpenFileNameA);
+}
+
+ChosenFile AskSaveFileName(HWND owner, const FileDialogSpec& spec) {
+    return Ask(owner, spec, OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
+               ::GetSaveFileNameA);
+}
+
+}  // namespace lv::win32
