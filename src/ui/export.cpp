@@ -14,7 +14,8 @@ FileDialogSpec ExportDialog() {
     return {kExportTitle,
             {{kExportCsvFilter, kExportCsvPatterns}, {kExportXmlFilter, kExportXmlPatterns}},
             "csv",
-            kExportFileName};
+            kExportFileName,
+            "exportDialog"};
 }
 
 ExportFormat FormatOf(const ChosenFile& chosen) {

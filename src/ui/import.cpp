@@ -14,7 +14,8 @@ FileDialogSpec ImportDialog() {
     return {kImportTitle,
             {{kImportFilter, kImportPatterns}, {kAllFilesFilter, kAllFilesPatterns}},
             "",
-            ""};
+            "",
+            "importDialog"};
 }
 
 // The box for a file that is read not at all; null where it was read.

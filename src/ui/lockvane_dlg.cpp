@@ -1,5 +1,6 @@
 #include "ui/lockvane_dlg.h"
 
+#include <system_error>
 #include <utility>
 
 #include "platform/app.h"
@@ -152,7 +153,12 @@ void CLockvaneDlg::OnSysCommand(unsigned id, std::intptr_t) {
 
 void CLockvaneDlg::OnGeneratePassword() {
     UpdateData(true);  // the other fields keep what the user typed
-    m_password = GeneratePassword();
+    try {
+        m_password = GeneratePassword();
+    } catch (const std::system_error&) {
+        MessageBox(kGenerateFailed, kAttention);  // never a weaker password in its place
+        return;
+    }
     UpdateData(false);
 }
 

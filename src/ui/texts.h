@@ -35,8 +35,6 @@ inline constexpr char kUrlHint[] =
     "and space symbol.";
 inline constexpr char kUserNameHint[] = "Type here User Name to edit it";
 inline constexpr char kPasswordHint[] = "Type here Password to edit it";
-inline constexpr char kNoUserName[] = "nonamed_user";
-inline constexpr char kNoPassword[] = "no_password";
 
 inline constexpr char kAboutText[] = LV_TEXT_ABOUT;
 inline constexpr char kAboutMenuText[] = LV_TEXT_ABOUT_MENU;
@@ -206,6 +204,9 @@ inline constexpr char kExportMenuText[] = "&Export passwords...";
 inline constexpr char kGenerateMenuText[] = "&Generate password";
 // The key that writes a new password into the Password field, with Ctrl.
 inline constexpr char kGenerateKey = 'G';
+inline constexpr char kGenerateFailed[] =
+    "No new password could be made, as the system's random number generator failed. The "
+    "Password field is as it was.";
 
 // The import: its file dialog, the files it refuses, and the one box before it changes anything.
 inline constexpr char kImportTitle[] = "Import passwords";

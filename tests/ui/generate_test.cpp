@@ -3,6 +3,8 @@
 
 #include <set>
 
+#include "os/seam.h"
+
 #include "window_fixture.h"
 
 namespace lv::test {
@@ -28,6 +30,18 @@ TEST_F(GenerateTest, TheMenuAndCtrlGWriteANewPasswordThatAddStores) {
         w.Click(kIdOk);
         EXPECT_EQ(Dlg(w).Entries().RowPassword(0), generated);
         EXPECT_TRUE(fake.boxes.empty());
+    });
+}
+
+TEST_F(GenerateTest, AFailedSystemGeneratorSaysSoAndLeavesTheField) {
+    Run([&](FakeHost& w) {
+        w.Type(IDC_PASSWORD, "typed");
+        os::seam::Reset();
+        os::seam::FailAt(os::seam::Call::random, 1, std::make_error_code(std::errc::io_error));
+        w.PressShortcut(kGenerateKey);
+        os::seam::Reset();
+        EXPECT_EQ(w.texts[IDC_PASSWORD], "typed");
+        EXPECT_EQ(fake.boxes, (std::vector<Box>{Attention(kGenerateFailed)}));
     });
 }
 

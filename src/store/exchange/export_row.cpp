@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "collate/code_page.h"
+#include "store/file/store.h"
 
 namespace lv {
 namespace {
@@ -102,8 +103,11 @@ std::string_view HostOf(std::string_view url) {
 bool MakeExportRow(std::string_view text, std::string_view userName, std::string_view password,
                    ExportRow& row) {
     std::string utf8Text;
-    if (!IntoUtf8(text, utf8Text) || !IntoUtf8(userName, row.userName) ||
-        !IntoUtf8(password == kListNoPassword ? std::string_view() : password, row.password)) {
+    const auto given = [](std::string_view value, std::string_view none) {
+        return value == none ? std::string_view() : value;
+    };
+    if (!IntoUtf8(text, utf8Text) || !IntoUtf8(given(userName, kNoUserName), row.userName) ||
+        !IntoUtf8(given(password, kNoPassword), row.password)) {
         return false;
     }
     const std::string_view address = AddressOf(utf8Text);

@@ -10,9 +10,6 @@
 
 namespace lv {
 
-// What the window stores for an entry added without a password: no password to give out.
-inline constexpr std::string_view kListNoPassword = "no_password";
-
 struct ExportRow {
     std::string url;   // the address, with https:// before one that names no scheme
     std::string name;  // the address's host, or the whole text where it names none

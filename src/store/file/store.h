@@ -14,6 +14,11 @@ namespace lv {
 
 inline constexpr char kStoreFileName[] = "sitelist.txt";
 
+// What Add stores, and the fields then show, for an entry added without a user name or a
+// password; an export gives out none for them.
+inline constexpr char kNoUserName[] = "nonamed_user";
+inline constexpr char kNoPassword[] = "no_password";
+
 // Whether a text survives a save and a load unchanged: a line feed would split its record,
 // a NUL would end its line and a 0x1A byte would end the file.
 bool CanStoreText(std::string_view text);

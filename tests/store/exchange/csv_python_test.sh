@@ -18,7 +18,7 @@ cases = [
     (("https://b.com/login my bank, the old one", "bob", 'p"w,'),
      ["b.com", "https://b.com/login", "bob", 'p"w,', "my bank, the old one"]),
     (("c.com  two blanks ", " cu ", '""'), ["c.com", "https://c.com", " cu ", '""', " two blanks "]),
-    (("d.com", "nonamed_user", "no_password"), ["d.com", "https://d.com", "nonamed_user", "", ""]),
+    (("d.com", "nonamed_user", "no_password"), ["d.com", "https://d.com", "", "", ""]),
     (("e.com:8443/x y", "u;v", "a\rb"), ["e.com", "https://e.com:8443/x", "u;v", "a\rb", "y"]),
     (("f.\u00e9xample caf\u00e9", "\u00fc", "\u20ac"),
      ["f.\u00e9xample", "https://f.\u00e9xample", "\u00fc", "\u20ac", "caf\u00e9"]),

@@ -16,7 +16,6 @@
 #include "store/file/file_error.h"
 #include "support/store_common.h"
 #include "support/temp_dir.h"
-#include "ui/texts.h"
 
 #ifdef _WIN32
 #include "common/windows_api.h"
@@ -121,10 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 0,
                 0},
-        CsvCase{"NoPasswordAndThePlaceholderOfOneAddedWithout",
+        CsvCase{"NoPasswordAndThePlaceholdersOfOneAddedWithout",
                 {{"e.com", "eve", ""}, {"f.com", kNoUserName, kNoPassword}},
-                "e.com,https://e.com,eve,,\r\nf.com,https://f.com," + std::string(kNoUserName) +
-                    ",,\r\n",
+                "e.com,https://e.com,eve,,\r\nf.com,https://f.com,,,\r\n",
                 2,
                 2,
                 0},

@@ -33,7 +33,7 @@ import csv, sys
 expected = {
     ("a.com", "https://a.com", "ann", "pa", "note & more"),
     ("b.com", "https://b.com/x?y=1&z=2", "<bob>", "p<&>\"'", ""),
-    ("c.com", "https://c.com", "nonamed_user", "", ""),
+    ("c.com", "https://c.com", "", "", ""),
     ("d.com", "https://d.com:8080", " d ", " pw ", "a  comment "),
     ("\u00e9.example", "https://\u00e9.example", "\u00fc", "\u20ac", ""),
 }
