@@ -28,10 +28,12 @@ std::string ExportDoneText(const std::string& path, const ExportCounts& counts,
                            ExportFormat format) {
     std::string text = FillPercents(kExportDone, {Entries(counts.entries), path});
     if (format == ExportFormat::csv && counts.withoutPassword > 0) {
-        text += "\n" + FillPercent1(kExportNoPassword, Entries(counts.withoutPassword));
+        text += '\n';  // not "\n" + ...: GCC 12 warns of an overlap that cannot happen
+        text += FillPercent1(kExportNoPassword, Entries(counts.withoutPassword));
     }
     if (counts.notText > 0) {
-        text += "\n" + FillPercent1(kExportNotText, Entries(counts.notText));
+        text += '\n';
+        text += FillPercent1(kExportNotText, Entries(counts.notText));
     }
     return text;
 }

@@ -21,6 +21,7 @@
 #include "resource.h"
 #include "session.h"
 #include "ui/templates.h"
+#include "store/file/store.h"
 #include "ui/texts.h"
 
 #include "suites.h"

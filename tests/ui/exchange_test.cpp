@@ -13,7 +13,7 @@ class ExchangeTest : public WindowTest {
 protected:
     // A file the user picks in the dialog, and the path the box names.
     std::string Pick(const std::string& name, std::string_view bytes = {}) {
-        const std::string path = dir.File(name);
+        const std::string path = dir.File(name).string();
         if (!bytes.empty()) {
             WriteBytes(path, bytes);
         }
@@ -154,8 +154,10 @@ TEST_F(ExchangeTest, ExportAsksAboutThePlainTextWritesPrivatelyAndCounts) {
               "name,url,username,password,note\r\n"
               "a.com,https://a.com,au,ap,\r\n"
               "b.com,https://b.com,bu,,\r\n");
+#ifndef _WIN32  // Windows keeps an access list instead: the store's export tests read it
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
 }
 
 TEST_F(ExchangeTest, ExportNeverReplacesAFileUnasked) {
@@ -175,7 +177,7 @@ TEST_F(ExchangeTest, ExportNeverReplacesAFileUnasked) {
 
 TEST_F(ExchangeTest, TheXmlFilterExportsKeePassXml) {
     WriteStore(kOld);
-    const std::string path = dir.File("out.xml");
+    const std::string path = dir.File("out.xml").string();
     fake.chosenFiles.push_back({path, 1});
     fake.answers = {kIdYes};
     Run([&](FakeHost& w) { w.SysCommand(IDM_EXPORT); });

@@ -9,6 +9,7 @@
 #include "desktop.h"
 #include "platform/win32/handles.h"
 #include "resource.h"
+#include "store/file/store.h"
 #include "ui/texts.h"
 
 namespace lv::e2e {
