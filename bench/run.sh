@@ -104,6 +104,20 @@ LC_ALL=C awk -v box="$(median "${boxes[@]}")" -v boxpeak="$(median "${box_peaks[
          mergepeak / 1e6, ratio_mem, loadpeak / 1e6, ratio_mem <= 2.0 ? "met" : "MISSED"
 }'
 
+# The import: a 100 000-record Chrome export read, planned and merged into a one-entry list as the
+# window does it, against a load of the same 100 000 records as the list.
+printf '\nThe import of a 100 000-row Chrome export (medians of five)\n'
+import_loads=() imports=()
+for _ in 1 2 3 4 5; do
+  read -r _ load _ ms _ _ _ _ < <("$bench" --import "$data/100000")
+  import_loads+=("$load") imports+=("$ms")
+done
+LC_ALL=C awk -v load="$(median "${import_loads[@]}")" -v ms="$(median "${imports[@]}")" 'BEGIN {
+  ratio = ms / load
+  printf "  %5.0f ms = %.2f x a load of as many records (%.0f ms)  (target <= 2.00) %s\n", ms, ratio,
+         load, ratio <= 2.0 ? "met" : "MISSED"
+}'
+
 # The export: a fresh process loads the 1 M-record list, then exports it; the export's time is set
 # against that load's, and the peak memory of both against the file.
 mkdir -p "$data/export"

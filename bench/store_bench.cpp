@@ -21,6 +21,9 @@
 //                                    a Yes does; time and peak
 //   store_bench --export DIR OUT csv|xml   one load of DIR/sitelist.txt, then its export to OUT,
 //                                    each timed, and the peak memory of both
+//   store_bench --import DIR         writes DIR/chrome.csv from DIR/sitelist.txt as Chrome exports
+//                                    it, once; a load of DIR/sitelist.txt, then the import of that
+//                                    file into a one-entry list as the window does it, each timed
 //   store_bench [benchmark flags]    runs the benchmarks on the files under $LV_BENCH_DIR
 
 #include <benchmark/benchmark.h>
@@ -44,6 +47,7 @@
 #include <vector>
 
 #include "store/exchange/export.h"
+#include "store/exchange/import.h"
 #include "store/merge/change_record.h"
 #include "store/merge/conflict_copies.h"
 #include "store/merge/conflict_rows.h"
@@ -384,6 +388,52 @@ int Export(const fs::path& dir, const fs::path& out, const char* format) {
     return 0;
 }
 
+// DIR's records as Chrome writes them, a text's host as its name and every field quoted.
+void WriteChromeExport(const fs::path& dir, const fs::path& csv) {
+    lv::EntryList list;
+    {
+        InDir in(dir);
+        lv::StoreFile file;
+        lv::LoadStore(list, file);
+    }
+    std::ofstream out(csv, std::ios::binary);
+    out << "name,url,username,password,note\n";
+    for (int i = 0; i < list.GetRowCount(); ++i) {
+        const std::string text(list.RowText(i));
+        out << '"' << text << "\",\"https://" << text << "/\",\"" << list.RowUserName(i)
+            << "\",\"" << list.RowPassword(i) << "\",\"\"\n";
+    }
+}
+
+// What bench/run.sh sets against the load: read, plan and merge, as the window's Yes does them.
+int Import(const fs::path& dir) {
+    const fs::path csv = fs::absolute(dir / "chrome.csv");
+    if (!fs::exists(csv)) {
+        WriteChromeExport(dir, csv);
+    }
+    double loadMs = 0;
+    {
+        lv::EntryList loaded;
+        InDir in(dir);
+        lv::StoreFile file;
+        const auto start = Clock::now();
+        lv::LoadStore(loaded, file);
+        loadMs = MsSince(start);
+    }
+    lv::EntryList list;
+    list.InsertRow("only.example");
+    lv::ChangeRecord record;
+    const auto start = Clock::now();
+    const lv::ImportRead read = lv::ReadImport(csv.string());
+    const std::time_t now = std::time(nullptr);
+    const lv::ImportPlan plan = lv::PlanImport(read, list, now);
+    lv::ApplyImport(read, list, record, now);
+    const double importMs = MsSince(start);
+    std::printf("load_ms %.1f import_ms %.1f peak_rss_bytes %ld added %d\n", loadMs, importMs,
+                MaxRssBytes(), plan.added);
+    return 0;
+}
+
 int PeakLoad(const fs::path& dir) {
     const long before = MaxRssBytes();
     InDir in(dir);
@@ -628,6 +678,9 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && std::strcmp(argv[1], "--copy-merge") == 0) {
         return CopyMerge(argv[2]);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--import") == 0) {
+        return Import(argv[2]);
     }
     if (argc == 5 && std::strcmp(argv[1], "--export") == 0) {
         return Export(argv[2], argv[3], argv[4]);
