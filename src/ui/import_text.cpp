@@ -15,9 +15,8 @@ constexpr std::size_t kNamedSkips = 3;
 
 std::string SkippedLine(const std::vector<SkippedRow>& skipped) {
     static constexpr std::pair<SkipReason, const char*> kReasons[] = {
-        {SkipReason::lineBreak, kSkippedLineBreak},
-        {SkipReason::nul, kSkippedNul},
-        {SkipReason::codePage, kSkippedCodePage},
+        {SkipReason::lineBreak, kSkippedLineBreak}, {SkipReason::nul, kSkippedNul},
+        {SkipReason::endOfText, kSkippedEndOfText}, {SkipReason::codePage, kSkippedCodePage},
         {SkipReason::noAddress, kSkippedNoAddress},
     };
     std::vector<std::string> parts;
@@ -102,6 +101,9 @@ std::string ImportBoxText(const std::string& path, const ImportRead& read, const
     }
     if (!read.skipped.empty()) {
         lines.push_back(SkippedLine(read.skipped));
+    }
+    if (read.notLogins > 0) {
+        lines.push_back(FillPercent1(kImportNotLogins, Entries(read.notLogins)));
     }
     if (std::string notKept = NotKeptLine(read); !notKept.empty()) {
         lines.push_back(std::move(notKept));

@@ -249,10 +249,13 @@ inline constexpr char kImportDiffer[] =
 inline constexpr char kImportSkipped[] = "%1 cannot be taken, and stay out of the list: %2.";
 inline constexpr char kSkippedLineBreak[] = "%1 with a line break";
 inline constexpr char kSkippedNul[] = "%1 with a NUL character";
+inline constexpr char kSkippedEndOfText[] = "%1 with a Ctrl+Z character (0x1A)";
 inline constexpr char kSkippedCodePage[] =
     "%1 with characters that this system's code page cannot spell";
 inline constexpr char kSkippedNoAddress[] = "%1 with neither an address nor a title";
 inline constexpr char kSkippedSuch[] = " (%1)";
+inline constexpr char kImportNotLogins[] =
+    "%1 that hold no login (secure notes, cards, identities): not taken.";
 inline constexpr char kImportNotKept[] = "Not kept, as the list has no place for them: %1.";
 inline constexpr char kNotKeptNotes[] = "the notes of %1";
 inline constexpr char kNotKeptSecrets[] = "the one-time-password secrets of %1";
