@@ -51,10 +51,15 @@ void MenusTest::windowMenu() {
         QTRY_VERIFY(OpenMenu() != nullptr);
         QMenu* menu = OpenMenu();
         const QList<QAction*> items = menu->actions();
-        QCOMPARE(items.size(), 3);
+        // Our items go between separators of their own, and About stays last.
+        QCOMPARE(items.size(), 7);
         QCOMPARE(items[0]->text(), "&Close\tAlt+F4");
         QVERIFY(items[1]->isSeparator());
-        QCOMPARE(items[2]->text(), Q(lv::kAboutMenuText));
+        QCOMPARE(items[2]->text(), Q(lv::kImportMenuText));
+        QCOMPARE(items[3]->text(), Q(lv::kExportMenuText));
+        QCOMPARE(items[4]->text(), Q(lv::kGenerateMenuText));
+        QVERIFY(items[5]->isSeparator());
+        QCOMPARE(items[6]->text(), Q(lv::kAboutMenuText));
         QString caption;
         OnModal about(IsAbout, [&](QWidget* box) {
             caption = box->windowTitle();
