@@ -217,28 +217,32 @@ int EntryList::InsertRow(std::string_view text) {
 
 namespace {
 
-// The rows of two runs in row order, with no text in both, put into out in row order: each of the
-// shorter run's rows goes in where a search of the longer from the last one's place finds it.
-// Speed: a linear merge compared half of 1 M copy's rows with a list's one row; guarded by
-// bench/run.sh's copy merge; the Windows product runs it.
+// The rows of a run in row order put into rows, which holds another such run with no text in
+// both, and room for this one: from the back, each of this run's rows goes in where a search of
+// rows from the last one's place finds it, and what lies after that place moves once.
+// Speed: a linear merge compared half of 1 M copy's rows with a list's one row, and a merge into a
+// vector of their own took 0.01 s and 8 MB more; guarded by bench/run.sh's copy merge; the Windows
+// product runs it.
 template <typename Less>
-void MergeRuns(const RowVector& a, const RowVector& b, const Less& less, RowVector& out) {
-    const RowVector& shorter = a.size() <= b.size() ? a : b;
-    const RowVector& longer = a.size() <= b.size() ? b : a;
-    auto from = longer.begin();
-    for (PackedEntry* entry : shorter) {
-        // Steps of twice the length each time, then a binary search within the last.
-        auto low = from, high = from;
-        for (std::ptrdiff_t step = 1; high != longer.end() && less(*high, entry); step *= 2) {
-            low = high + 1;
-            high = longer.end() - high > step ? high + step : longer.end();
+void MergeInto(RowVector& rows, const RowVector& run, const Less& less) {
+    const std::size_t own = rows.size();
+    rows.resize(own + run.size());
+    const auto begin = rows.begin();
+    auto end = begin + static_cast<std::ptrdiff_t>(own);  // of rows' own run, still in front
+    auto out = rows.end();
+    for (auto it = run.end(); it != run.begin();) {
+        PackedEntry* const entry = *--it;
+        // Steps of twice the length each time from the back, then a binary search within the last.
+        auto low = end, high = end;
+        for (std::ptrdiff_t step = 1; low != begin && less(entry, *(low - 1)); step *= 2) {
+            high = low - 1;
+            low = high - begin > step ? high - step : begin;
         }
-        const auto to = std::lower_bound(low, high, entry, less);
-        out.insert(out.end(), from, to);
-        out.push_back(entry);
-        from = to;
+        const auto to = std::upper_bound(low, high, entry, less);
+        out = std::move_backward(to, end, out);
+        *--out = entry;
+        end = to;
     }
-    out.insert(out.end(), from, longer.end());
 }
 
 }  // namespace
@@ -261,6 +265,12 @@ void EntryList::AddNewTexts(const std::function<bool(NewText&)>& next, EntryList
         const auto less = [this](const Entry* a, const Entry* b) {
             return m_collator->Less(a->Text(), b->Text());
         };
+        // Room ahead for as many texts as from holds and for this list's rows, which join them.
+        // Speed: grown as they went, the rows of 1 M texts of a copy moved to fresh pages three
+        // times; guarded by bench/run.sh's copy merge; the Windows product runs it.
+        if (from != nullptr) {
+            fresh.reserve(from->m_rows.size() + m_rows.size());
+        }
         // From's rows in their order need no look where from sorts as this list does.
         // Speed: the look took about 0.1 s of 1 M texts' copy merge; guarded by bench/run.sh's copy
         // merge; the Windows product runs it.
@@ -277,11 +287,10 @@ void EntryList::AddNewTexts(const std::function<bool(NewText&)>& next, EntryList
             if (from != nullptr && text.fromRow != kNoRow) {
                 const auto row = static_cast<std::size_t>(text.fromRow);
                 entry = from->m_rows.at(row);
-                std::fill(
-                    taken.begin() + static_cast<std::ptrdiff_t>(row),
-                    taken.begin() + static_cast<std::ptrdiff_t>(std::min(row + rows, taken.size())),
-                    true);
-                takenPairs += from->m_values.contains(entry) ? 1 : 0;
+                for (std::size_t r = row; r < std::min(row + rows, taken.size()); ++r) {
+                    taken[r] = true;
+                }
+                takenPairs += !from->m_values.empty() && from->m_values.contains(entry) ? 1 : 0;
             } else {
                 entry = Pack(text.text, text.userName, text.password);
             }
@@ -297,17 +306,17 @@ void EntryList::AddNewTexts(const std::function<bool(NewText&)>& next, EntryList
         if (!sorted) {
             std::stable_sort(fresh.begin(), fresh.end(), less);
         }
-        RowVector rows;
-        rows.reserve(m_rows.size() + fresh.size());
-        MergeRuns(m_rows, fresh, less, rows);
+        // Room ahead, so that nothing from here on can fail.
+        fresh.reserve(fresh.size() + m_rows.size());
         if (from != nullptr) {
-            // Room ahead, so that what from gives cannot fail.
             m_values.reserve(m_values.size() + takenPairs);
             m_taken.reserve(m_taken.size() + 1 + from->m_taken.size());
             TakeOver(*from, taken);
         }
         ForgetDetached(fresh);
-        m_rows.swap(rows);
+        // The list's rows go in among the new ones; the list takes the lot.
+        MergeInto(fresh, m_rows, less);
+        m_rows.swap(fresh);
     } catch (...) {
         // The new entries stay in the arena unused until the list goes; their pairs go now. From's
         // are still from's.
@@ -330,6 +339,9 @@ void EntryList::TakeOver(EntryList& from, const std::vector<bool>& taken) noexce
         }
         if (!mine) {
             from.Destroy(entry);
+        } else if (from.m_values.empty()) {
+            // Speed: the look for a pair that no map holds took 0.02 s of 1 M texts' copy merge;
+            // guarded by bench/run.sh's copy merge; the Windows product runs it.
         } else if (auto node = from.m_values.extract(entry)) {
             m_values.insert(std::move(node));
         }
