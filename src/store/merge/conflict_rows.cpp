@@ -87,8 +87,14 @@ bool IsRowNumber(std::string_view text) {
 }  // namespace
 
 std::optional<std::string_view> ConflictRowOf(std::string_view row) {
+    // The end first: most rows a merge asks about end in no parenthesis. Speed: the search
+    // first took 0.02 s of 1 M texts' copy merge; guarded by bench/run.sh's copy merge; the
+    // Windows product runs it.
+    if (!row.ends_with(')')) {
+        return std::nullopt;
+    }
     const std::size_t open = row.rfind(kConflictOpen);
-    if (open == std::string_view::npos || !row.ends_with(')')) {
+    if (open == std::string_view::npos) {
         return std::nullopt;
     }
     // Between "(conflict" and ")": the time, as ConflictMark gives it, then the number.
