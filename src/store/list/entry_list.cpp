@@ -217,30 +217,43 @@ int EntryList::InsertRow(std::string_view text) {
 
 namespace {
 
-// The rows of a run in row order put into rows, which holds another such run with no text in
-// both, and room for this one: from the back, each of this run's rows goes in where a search of
-// rows from the last one's place finds it, and what lies after that place moves once.
-// Speed: a linear merge compared half of 1 M copy's rows with a list's one row, and a merge into a
-// vector of their own took 0.01 s and 8 MB more; guarded by bench/run.sh's copy merge; the Windows
-// product runs it.
+// Where each row of a run in row order goes among rows, another such run with no text in both:
+// how many of rows come before it, found from the back, each search in steps of twice the length
+// from the last one's place, then a binary search within the last step. Only this compares: a
+// comparison may fail, and nothing has moved yet.
+// Speed: a linear merge compared half of 1 M copy's rows with a list's one row; guarded by
+// bench/run.sh's copy merge; the Windows product runs it.
 template <typename Less>
-void MergeInto(RowVector& rows, const RowVector& run, const Less& less) {
-    const std::size_t own = rows.size();
-    rows.resize(own + run.size());
+std::vector<std::size_t> PlacesAmong(const RowVector& rows, const RowVector& run,
+                                     const Less& less) {
+    std::vector<std::size_t> places(run.size());
     const auto begin = rows.begin();
-    auto end = begin + static_cast<std::ptrdiff_t>(own);  // of rows' own run, still in front
-    auto out = rows.end();
-    for (auto it = run.end(); it != run.begin();) {
-        PackedEntry* const entry = *--it;
-        // Steps of twice the length each time from the back, then a binary search within the last.
+    auto end = rows.end();
+    for (std::size_t i = run.size(); i-- > 0;) {
         auto low = end, high = end;
-        for (std::ptrdiff_t step = 1; low != begin && less(entry, *(low - 1)); step *= 2) {
+        for (std::ptrdiff_t step = 1; low != begin && less(run[i], *(low - 1)); step *= 2) {
             high = low - 1;
             low = high - begin > step ? high - step : begin;
         }
-        const auto to = std::upper_bound(low, high, entry, less);
+        end = std::upper_bound(low, high, run[i], less);
+        places[i] = static_cast<std::size_t>(end - begin);
+    }
+    return places;
+}
+
+// The run put into rows at its places, in rows' room for it: from the back, so that each of
+// rows moves once. Speed: a merge into a vector of their own took 0.01 s and 8 MB more of 1 M
+// copy's texts; guarded by bench/run.sh's copy merge; the Windows product runs it.
+void MergeAt(RowVector& rows, const RowVector& run,
+             const std::vector<std::size_t>& places) noexcept {
+    const std::size_t own = rows.size();
+    rows.resize(own + run.size());                               // within the room: no allocation
+    auto end = rows.begin() + static_cast<std::ptrdiff_t>(own);  // of rows' own run
+    auto out = rows.end();
+    for (std::size_t i = run.size(); i-- > 0;) {
+        const auto to = rows.begin() + static_cast<std::ptrdiff_t>(places[i]);
         out = std::move_backward(to, end, out);
-        *--out = entry;
+        *--out = run[i];
         end = to;
     }
 }
@@ -306,7 +319,8 @@ void EntryList::AddNewTexts(const std::function<bool(NewText&)>& next, EntryList
         if (!sorted) {
             std::stable_sort(fresh.begin(), fresh.end(), less);
         }
-        // Room ahead, so that nothing from here on can fail.
+        // The places of the list's rows and room ahead, so that nothing from here on can fail.
+        const std::vector<std::size_t> places = PlacesAmong(fresh, m_rows, less);
         fresh.reserve(fresh.size() + m_rows.size());
         if (from != nullptr) {
             m_values.reserve(m_values.size() + takenPairs);
@@ -315,7 +329,7 @@ void EntryList::AddNewTexts(const std::function<bool(NewText&)>& next, EntryList
         }
         ForgetDetached(fresh);
         // The list's rows go in among the new ones; the list takes the lot.
-        MergeInto(fresh, m_rows, less);
+        MergeAt(fresh, m_rows, places);
         m_rows.swap(fresh);
     } catch (...) {
         // The new entries stay in the arena unused until the list goes; their pairs go now. From's

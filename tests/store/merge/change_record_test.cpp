@@ -41,8 +41,11 @@ std::vector<std::string> ManyTexts() {
 TEST(ChangeRecordTest, EveryTextTouchedIsFoundAndGivenBackOnceWhateverItsSize) {
     const std::vector<std::string> texts = ManyTexts();
     EntryList list(Collator::CaseFoldedBytes());
-    list.InsertRow("held.example.com");
-    list.passwords["held.example.com"] = "p";
+    {
+        EntryList::Loader loader(list);
+        loader.Add("held.example.com", "u", "p");
+        loader.Finish();
+    }
     ChangeRecord record;
     record.Touch(list, "held.example.com");
     // As a copy's merge touches the texts it adds, in batches, and as a command touches one.
@@ -70,7 +73,7 @@ TEST(ChangeRecordTest, EveryTextTouchedIsFoundAndGivenBackOnceWhateverItsSize) {
     }
     const std::map<std::string, TextVersion> recorded = RecordedOf(record);
     EXPECT_EQ(recorded.size(), texts.size() + 1);
-    EXPECT_EQ(recorded.at("held.example.com"), (TextVersion{1, "", "p"}));
+    EXPECT_EQ(recorded.at("held.example.com"), (TextVersion{1, "u", "p"}));
     for (const std::string& text : texts) {
         ASSERT_EQ(recorded.count(text), 1u) << text.substr(0, 40);
         EXPECT_EQ(recorded.at(text), TextVersion{});
