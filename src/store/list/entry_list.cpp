@@ -217,28 +217,45 @@ int EntryList::InsertRow(std::string_view text) {
 
 namespace {
 
-// The rows of two runs in row order, with no text in both, put into out in row order: each of the
-// shorter run's rows goes in where a search of the longer from the last one's place finds it.
+// Where each row of a run in row order goes among rows, another such run with no text in both:
+// how many of rows come before it, found from the back, each search in steps of twice the length
+// from the last one's place, then a binary search within the last step. Only this compares: a
+// comparison may fail, and nothing has moved yet.
 // Speed: a linear merge compared half of 1 M copy's rows with a list's one row; guarded by
 // bench/run.sh's copy merge; the Windows product runs it.
 template <typename Less>
-void MergeRuns(const RowVector& a, const RowVector& b, const Less& less, RowVector& out) {
-    const RowVector& shorter = a.size() <= b.size() ? a : b;
-    const RowVector& longer = a.size() <= b.size() ? b : a;
-    auto from = longer.begin();
-    for (PackedEntry* entry : shorter) {
-        // Steps of twice the length each time, then a binary search within the last.
-        auto low = from, high = from;
-        for (std::ptrdiff_t step = 1; high != longer.end() && less(*high, entry); step *= 2) {
-            low = high + 1;
-            high = longer.end() - high > step ? high + step : longer.end();
+std::vector<std::size_t> PlacesAmong(const RowVector& rows, const RowVector& run,
+                                     const Less& less) {
+    std::vector<std::size_t> places(run.size());
+    const auto begin = rows.begin();
+    auto end = rows.end();
+    for (std::size_t i = run.size(); i-- > 0;) {
+        auto low = end, high = end;
+        for (std::ptrdiff_t step = 1; low != begin && less(run[i], *(low - 1)); step *= 2) {
+            high = low - 1;
+            low = high - begin > step ? high - step : begin;
         }
-        const auto to = std::lower_bound(low, high, entry, less);
-        out.insert(out.end(), from, to);
-        out.push_back(entry);
-        from = to;
+        end = std::upper_bound(low, high, run[i], less);
+        places[i] = static_cast<std::size_t>(end - begin);
     }
-    out.insert(out.end(), from, longer.end());
+    return places;
+}
+
+// The run put into rows at its places, in rows' room for it: from the back, so that each of
+// rows moves once. Speed: a merge into a vector of their own took 0.01 s and 8 MB more of 1 M
+// copy's texts; guarded by bench/run.sh's copy merge; the Windows product runs it.
+void MergeAt(RowVector& rows, const RowVector& run,
+             const std::vector<std::size_t>& places) noexcept {
+    const std::size_t own = rows.size();
+    rows.resize(own + run.size());                               // within the room: no allocation
+    auto end = rows.begin() + static_cast<std::ptrdiff_t>(own);  // of rows' own run
+    auto out = rows.end();
+    for (std::size_t i = run.size(); i-- > 0;) {
+        const auto to = rows.begin() + static_cast<std::ptrdiff_t>(places[i]);
+        out = std::move_backward(to, end, out);
+        *--out = run[i];
+        end = to;
+    }
 }
 
 }  // namespace
@@ -261,6 +278,12 @@ void EntryList::AddNewTexts(const std::function<bool(NewText&)>& next, EntryList
         const auto less = [this](const Entry* a, const Entry* b) {
             return m_collator->Less(a->Text(), b->Text());
         };
+        // Room ahead for as many texts as from holds and for this list's rows, which join them.
+        // Speed: grown as they went, the rows of 1 M texts of a copy moved to fresh pages three
+        // times; guarded by bench/run.sh's copy merge; the Windows product runs it.
+        if (from != nullptr) {
+            fresh.reserve(from->m_rows.size() + m_rows.size());
+        }
         // From's rows in their order need no look where from sorts as this list does.
         // Speed: the look took about 0.1 s of 1 M texts' copy merge; guarded by bench/run.sh's copy
         // merge; the Windows product runs it.
@@ -277,11 +300,10 @@ void EntryList::AddNewTexts(const std::function<bool(NewText&)>& next, EntryList
             if (from != nullptr && text.fromRow != kNoRow) {
                 const auto row = static_cast<std::size_t>(text.fromRow);
                 entry = from->m_rows.at(row);
-                std::fill(
-                    taken.begin() + static_cast<std::ptrdiff_t>(row),
-                    taken.begin() + static_cast<std::ptrdiff_t>(std::min(row + rows, taken.size())),
-                    true);
-                takenPairs += from->m_values.contains(entry) ? 1 : 0;
+                for (std::size_t r = row; r < std::min(row + rows, taken.size()); ++r) {
+                    taken[r] = true;
+                }
+                takenPairs += !from->m_values.empty() && from->m_values.contains(entry) ? 1 : 0;
             } else {
                 entry = Pack(text.text, text.userName, text.password);
             }
@@ -297,17 +319,18 @@ void EntryList::AddNewTexts(const std::function<bool(NewText&)>& next, EntryList
         if (!sorted) {
             std::stable_sort(fresh.begin(), fresh.end(), less);
         }
-        RowVector rows;
-        rows.reserve(m_rows.size() + fresh.size());
-        MergeRuns(m_rows, fresh, less, rows);
+        // The places of the list's rows and room ahead, so that nothing from here on can fail.
+        const std::vector<std::size_t> places = PlacesAmong(fresh, m_rows, less);
+        fresh.reserve(fresh.size() + m_rows.size());
         if (from != nullptr) {
-            // Room ahead, so that what from gives cannot fail.
             m_values.reserve(m_values.size() + takenPairs);
             m_taken.reserve(m_taken.size() + 1 + from->m_taken.size());
             TakeOver(*from, taken);
         }
         ForgetDetached(fresh);
-        m_rows.swap(rows);
+        // The list's rows go in among the new ones; the list takes the lot.
+        MergeAt(fresh, m_rows, places);
+        m_rows.swap(fresh);
     } catch (...) {
         // The new entries stay in the arena unused until the list goes; their pairs go now. From's
         // are still from's.
@@ -330,6 +353,9 @@ void EntryList::TakeOver(EntryList& from, const std::vector<bool>& taken) noexce
         }
         if (!mine) {
             from.Destroy(entry);
+        } else if (from.m_values.empty()) {
+            // Speed: the look for a pair that no map holds took 0.02 s of 1 M texts' copy merge;
+            // guarded by bench/run.sh's copy merge; the Windows product runs it.
         } else if (auto node = from.m_values.extract(entry)) {
             m_values.insert(std::move(node));
         }

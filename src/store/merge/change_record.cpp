@@ -6,11 +6,17 @@
 namespace lv {
 namespace {
 
-// A slot: the hash's top 16 bits, the block's index + 1 in the next 32 and the text's offset
-// in its block in the low 16, so that 0 is free and most misses read no text.
-constexpr std::size_t kBlock = std::size_t{1} << 16;
-constexpr unsigned kBlockShift = 16, kTagShift = 48;
-constexpr std::uint64_t kOffsetMask = kBlock - 1, kBlockMask = (std::uint64_t{1} << 32) - 1;
+// A slot: the hash's top 16 bits, the block's index + 1 in the next 27 and the text's offset
+// in its block in the low 21, so that 0 is free and most misses read no text.
+constexpr unsigned kBlockShift = 21, kTagShift = 48;
+constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kBlockShift) - 1,
+                        kBlockMask = (std::uint64_t{1} << (kTagShift - kBlockShift)) - 1;
+// A block holds as many bytes as those before it, from 64 KiB up to a large page, so that a
+// few texts take little and many lie in large pages. Speed: in blocks of 64 KiB, the faults of
+// small pages took 0.04 s of a 1 M-text copy merge; guarded by bench/run.sh's copy merge; the
+// Windows product runs it in small pages.
+constexpr std::size_t kFirstBlock = std::size_t{1} << 16, kLastBlock = os::kLargePage;
+static_assert(kLastBlock <= kOffsetMask + 1);
 
 // The hash's top 16 bits, of a 32-bit hash too; its low bits choose the slot.
 std::uint64_t TagOf(std::size_t hash) { return hash >> (8 * sizeof hash - 16); }
@@ -41,13 +47,14 @@ std::string_view Decode(const char* bytes) {
     }
 }
 
-void Encode(std::string& block, std::string_view text) {
+template <typename Block>
+void Encode(Block& block, std::string_view text) {
     std::size_t size = text.size();
     for (; size >= 0x80; size >>= 7) {
         block.push_back(static_cast<char>(0x80 | (size & 0x7F)));
     }
     block.push_back(static_cast<char>(size));
-    block.append(text);
+    block.insert(block.end(), text.begin(), text.end());
 }
 
 }  // namespace
@@ -86,10 +93,14 @@ void ChangeRecord::TextSet::Insert(std::string_view text, std::size_t hash) {
         return;
     }
     const std::size_t need = LengthBytes(text.size()) + text.size();
-    if (m_blocks.empty() || m_blocks.back().size() + need > kBlock) {
-        m_blocks.emplace_back().reserve(std::max(need, kBlock));  // a long text's block is its own
+    // Past a large page only a long text's own block, which holds no other.
+    if (m_blocks.empty() ||
+        m_blocks.back().size() + need > std::min(m_blocks.back().capacity(), kLastBlock)) {
+        const std::size_t next = std::clamp(m_bytes, kFirstBlock, kLastBlock);
+        m_blocks.emplace_back().reserve(std::max(need, next));  // a long text's block is its own
     }
-    std::string& block = m_blocks.back();
+    Block& block = m_blocks.back();
+    m_bytes += need;
     m_slots[slot] = PlaceOf(hash, m_blocks.size() - 1, block.size());
     Encode(block, text);
     ++m_count;
@@ -113,7 +124,7 @@ void ChangeRecord::TextSet::Grow(std::size_t slots) {
     m_slots.assign(slots, 0);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t b = 0; b < m_blocks.size(); ++b) {
-        const std::string& block = m_blocks[b];
+        const Block& block = m_blocks[b];
         for (std::size_t at = 0; at < block.size();) {
             const std::string_view text = Decode(block.data() + at);
             const std::size_t hash = TextHash{}(text);
@@ -128,7 +139,7 @@ void ChangeRecord::TextSet::Grow(std::size_t slots) {
 }
 
 void ChangeRecord::TextSet::ForEach(const std::function<void(std::string_view)>& visit) const {
-    for (const std::string& block : m_blocks) {
+    for (const Block& block : m_blocks) {
         for (std::size_t at = 0; at < block.size();) {
             const std::string_view text = Decode(block.data() + at);
             at = static_cast<std::size_t>(text.data() + text.size() - block.data());
@@ -149,24 +160,27 @@ void ChangeRecord::Touch(const EntryList& list, std::string_view text) {
     }
 }
 
-// Speed: each text's slot fetched while the texts before it go in, as a look at a time the
+// Speed: each text's slot fetched while the 16 texts before it go in, as a look at a time the
 // table's misses took 0.14 s of 1 M texts; guarded by bench/run.sh's copy merge; the Windows
 // product runs it.
 void ChangeRecord::TouchAbsent(std::span<const std::string_view> texts) {
     m_absent.Reserve(texts.size());
     constexpr std::size_t kAhead = 16;
     std::size_t hashes[kAhead];
-    for (std::size_t first = 0; first < texts.size(); first += kAhead) {
-        const std::size_t n = std::min(kAhead, texts.size() - first);
-        for (std::size_t i = 0; i < n; ++i) {
-            hashes[i] = TextHash{}(texts[first + i]);
-            m_absent.Fetch(hashes[i]);
+    const auto fetch = [&](std::size_t i) {
+        hashes[i % kAhead] = TextHash{}(texts[i]);
+        m_absent.Fetch(hashes[i % kAhead]);
+    };
+    for (std::size_t i = 0; i < std::min(kAhead, texts.size()); ++i) {
+        fetch(i);
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::size_t hash = hashes[i % kAhead];
+        if (i + kAhead < texts.size()) {
+            fetch(i + kAhead);
         }
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::string_view text = texts[first + i];
-            if (m_before.empty() || !m_before.contains(text)) {
-                m_absent.Insert(text, hashes[i]);  // unless it is there already
-            }
+        if (m_before.empty() || !m_before.contains(texts[i])) {
+            m_absent.Insert(texts[i], hash);  // unless it is there already
         }
     }
 }

@@ -57,7 +57,9 @@ private:
         std::string_view TextAt(std::uint64_t place) const;
         void Grow(std::size_t slots);
 
-        std::vector<std::string> m_blocks;  // each text: its length, 7 bits a byte, then it
+        using Block = std::vector<char, os::PageAllocator<char>>;
+        std::vector<Block> m_blocks;  // each text: its length, 7 bits a byte, then it
+        std::size_t m_bytes = 0;      // in the blocks
         // A hash's tag, block + 1 and offset; 0: free. Speed: in large pages once big, the
         // table's share of a 1 M-text copy merge fell from 23 % to 16 %; guarded by
         // bench/run.sh's copy merge; the Windows product runs it in small pages.

@@ -92,7 +92,7 @@ bool IsRowNumber(std::string_view text) {
 // The text that row keeps a second version of, by the mark of shape.
 std::optional<std::string_view> MarkedRowOf(std::string_view row, const MarkShape& shape) {
     const std::size_t open = row.rfind(shape.open);
-    if (open == std::string_view::npos || !row.ends_with(')')) {
+    if (open == std::string_view::npos) {
         return std::nullopt;
     }
     // Between the mark's word and ")": its time, as ConflictMark gives it, then the number.
@@ -111,6 +111,12 @@ std::optional<std::string_view> MarkedRowOf(std::string_view row, const MarkShap
 }  // namespace
 
 std::optional<std::string_view> ConflictRowOf(std::string_view row) {
+    // The end first: most rows a merge asks about end in no parenthesis. Speed: the search
+    // first took 0.02 s of 1 M texts' copy merge; guarded by bench/run.sh's copy merge; the
+    // Windows product runs it.
+    if (!row.ends_with(')')) {
+        return std::nullopt;
+    }
     // The mark that ends the row, where a row holds both.
     std::optional<std::string_view> of;
     for (const MarkShape& shape : kMarks) {

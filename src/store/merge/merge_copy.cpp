@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,6 +14,31 @@
 
 namespace lv {
 namespace {
+
+// The first of list's rows from on whose text is not before row's of other, or its row count;
+// a search that starts in steps of twice the length, for a text that lies near from.
+int LowerBound(const EntryList& list, int from, const EntryList& other, int row) {
+    const int count = list.GetRowCount();
+    if (row >= other.GetRowCount()) {
+        return count;
+    }
+    const std::string_view text = other.RowText(row);
+    const auto before = [&](int at) { return list.Collation().Less(list.RowText(at), text); };
+    int low = from, high = from;
+    for (int step = 1; high < count && before(high); step *= 2) {
+        low = high + 1;
+        high = count - high > step ? high + step : count;
+    }
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (before(middle)) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
 
 // The merge under way. Each of the copy's texts is decided in turn against the list as the texts
 // before it left it, but the list itself changes only once all are decided, when the texts they
@@ -33,14 +59,14 @@ public:
     CopyMerge& operator=(const CopyMerge&) = delete;
     // Decides the copy's text whose rows start at first; returns how many rows it has.
     int Decide(int first);
-    // Touches in the record, in one go, the texts that the merge adds whole.
-    void TouchAdded() const;
-    // Gives the list the rows decided; with from, the copy itself, whose entries it may take.
+    // Gives the list the rows decided, touching in the record first the texts that the merge adds
+    // whole; with from, the copy itself, whose entries it may take.
     void Apply(EntryList& list, EntryList* from) const;
     const MergeCounts& Counts() const { return m_counts; }
 
 private:
     TextVersion Now(std::string_view text) const;
+    bool ListHolds(int first, std::string_view text);
     void AddConflictRow(const std::string& text, const TextVersion& theirs);
     // Where Apply's walk over the texts to add stands.
     struct Walk {
@@ -48,8 +74,13 @@ private:
         std::vector<const std::string*> conflicts;  // the conflict rows' texts, in row order
         std::size_t conflict = 0;
         bool take = false;  // the copy's entries themselves
+        // Added texts handed out, for the record: no row of the list showed them.
+        std::array<std::string_view, 1024> touching;
+        std::size_t held = 0;
     };
     bool NextText(Walk& walk, EntryList::NewText& next) const;
+    void Touch(Walk& walk, std::string_view text) const;
+    void TouchHeld(Walk& walk) const;
 
     const EntryList& m_copy;
     const EntryList& m_list;  // as it was before the merge
@@ -57,11 +88,39 @@ private:
     std::string_view m_mark;
     HeldPairs m_held;
     const VersionLookup m_now = [this](std::string_view text) { return Now(text); };
-    std::vector<bool> m_added;  // by the copy's first row of a text: the merge adds it whole
+    // By the copy's first row of a text that the merge adds whole: its rows, up to kManyRows.
+    // Speed: counted again as the texts went in, the rows of 1 M texts took 0.02 s of their
+    // merge; guarded by bench/run.sh's copy merge; the Windows product runs it.
+    std::vector<std::uint8_t> m_added;
+    static constexpr int kManyRows = 0xFF;                           // or more: counted again
     std::map<std::string, TextVersion, std::less<>> m_conflictRows;  // the rows for copy's pairs
     MergeCounts m_counts;
     int m_texts = 0;  // decided
+    // The list's rows walked beside the copy's where the two share one collation: its next text
+    // and the copy's row where that text would go.
+    // Speed: a search of the list for each of 1 M texts took 0.03 s of their merge; guarded by
+    // bench/run.sh's copy merge; the Windows product runs it.
+    bool m_walk = &m_copy.Collation() == &m_list.Collation();
+    int m_listRow = 0;
+    int m_listAt = m_walk ? LowerBound(m_copy, 0, m_list, 0) : 0;
 };
+
+// Whether the list holds the copy's text of row first; asked in the copy's row order.
+bool CopyMerge::ListHolds(int first, std::string_view text) {
+    if (!m_walk) {
+        return m_list.HoldsRow(text);
+    }
+    const int listed = m_list.GetRowCount();
+    while (m_listRow < listed && m_listAt == first) {
+        const bool same = m_list.RowText(m_listRow) == text;
+        m_listRow += RowsOfText(m_list, m_listRow);
+        m_listAt = LowerBound(m_copy, same ? first + 1 : first, m_list, m_listRow);
+        if (same) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // What text holds in the list as the merge has made it so far.
 TextVersion CopyMerge::Now(std::string_view text) const {
@@ -84,12 +143,13 @@ int CopyMerge::Decide(int first) {
     const int rows = RowsOfText(m_copy, first);
     ++m_texts;
     // Not decided yet, the text has rows only where the list or a conflict row gives them.
-    if (!m_list.HoldsRow(text) && !m_conflictRows.contains(text)) {
+    if (!ListHolds(first, text) && !m_conflictRows.contains(text)) {
         const bool conflictRow = ConflictRowOf(text).has_value();
         if (conflictRow && m_held.Holds(m_now, text, VersionAt(m_copy, first))) {
             return rows;
         }
-        m_added[static_cast<std::size_t>(first)] = true;  // touched in the record later
+        m_added[static_cast<std::size_t>(first)] =  // touched in the record later
+            static_cast<std::uint8_t>(std::min(rows, kManyRows));
         if (conflictRow) {
             m_held.Note(text);  // only conflict rows are noted
         }
@@ -104,21 +164,17 @@ int CopyMerge::Decide(int first) {
     return rows;
 }
 
-// Speed: touched as decided, the table of 1 M texts grew 17 times over; guarded by
-// bench/run.sh's copy merge; the Windows product runs it.
-void CopyMerge::TouchAdded() const {
-    m_record.Reserve(static_cast<std::size_t>(m_counts.added));
-    std::array<std::string_view, 64> texts;  // no row of the list showed them
-    std::size_t held = 0;
-    for (int row = 0, count = m_copy.GetRowCount(); row < count; ++row) {
-        if (m_added[static_cast<std::size_t>(row)]) {
-            texts[held++] = m_copy.RowText(row);
-        }
-        if (held == texts.size() || (held > 0 && row + 1 == count)) {
-            m_record.TouchAbsent({texts.data(), held});
-            held = 0;
-        }
+// Texts to add go into the record in batches, each text's slot fetched ahead.
+void CopyMerge::Touch(Walk& walk, std::string_view text) const {
+    walk.touching[walk.held++] = text;
+    if (walk.held == walk.touching.size()) {
+        TouchHeld(walk);
     }
+}
+
+void CopyMerge::TouchHeld(Walk& walk) const {
+    m_record.TouchAbsent({walk.touching.data(), walk.held});
+    walk.held = 0;
 }
 
 // Copy's pair as a marked row beside the list's own, unless the list holds it there already.
@@ -137,7 +193,7 @@ void CopyMerge::AddConflictRow(const std::string& text, const TextVersion& their
 // lists share one collation.
 bool CopyMerge::NextText(Walk& walk, EntryList::NewText& next) const {
     const int count = m_copy.GetRowCount();
-    while (walk.row < count && !m_added[static_cast<std::size_t>(walk.row)]) {
+    while (walk.row < count && m_added[static_cast<std::size_t>(walk.row)] == 0) {
         ++walk.row;
     }
     const bool copyLeft = walk.row < count, conflictsLeft = walk.conflict < walk.conflicts.size();
@@ -149,13 +205,17 @@ bool CopyMerge::NextText(Walk& walk, EntryList::NewText& next) const {
         return true;
     }
     if (!copyLeft) {
+        TouchHeld(walk);  // the last of them
         return false;
     }
+    Touch(walk, m_copy.RowText(walk.row));
+    const int added = m_added[static_cast<std::size_t>(walk.row)];
+    const int rows = added < kManyRows ? added : RowsOfText(m_copy, walk.row);
     if (walk.take) {
-        next = {{}, {}, {}, RowsOfText(m_copy, walk.row), walk.row};
+        next = {{}, {}, {}, rows, walk.row};
     } else {
         next = {m_copy.RowText(walk.row), m_copy.RowUserName(walk.row),
-                m_copy.RowPassword(walk.row), RowsOfText(m_copy, walk.row)};
+                m_copy.RowPassword(walk.row), rows};
     }
     walk.row += next.rows;
     return true;
@@ -167,7 +227,11 @@ bool CopyMerge::NextText(Walk& walk, EntryList::NewText& next) const {
 // copy merge; the Windows product runs it.
 bool TakesOver(const MergeCounts& counts, int texts) { return counts.added * 4 >= texts * 3; }
 
+// Speed: touched as decided, the table of 1 M texts grew 17 times over; in a walk of their own
+// over the copy's rows, they took 0.01 s more; guarded by bench/run.sh's copy merge; the Windows
+// product runs it.
 void CopyMerge::Apply(EntryList& list, EntryList* from) const {
+    m_record.Reserve(static_cast<std::size_t>(m_counts.added));
     Walk walk;
     walk.take = from != nullptr && TakesOver(m_counts, m_texts);
     walk.conflicts.reserve(m_conflictRows.size());
@@ -191,7 +255,6 @@ MergeCounts Merge(const EntryList& copy, EntryList& list, ChangeRecord& record,
     for (int first = 0, rows = copy.GetRowCount(); first < rows;) {
         first += merge.Decide(first);
     }
-    merge.TouchAdded();
     merge.Apply(list, from);
     return merge.Counts();
 }
