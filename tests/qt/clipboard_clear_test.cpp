@@ -74,7 +74,7 @@ void ClipboardClearTest::openUrl() {
         Click(IDC_OPEN_URL);
         QCOMPARE(XClipboard(), "pw-a");
         if (copiedSince.isNull()) {
-            QTRY_COMPARE_WITH_TIMEOUT(XClipboard(), after, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(XClipboard(), after, 5000);
         } else {
             // In the foreground, so that it stays this test's child, serving the selection.
             other.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard"});

@@ -84,6 +84,8 @@ struct GenerateWay {
     const char* keys;
 };
 
+void PrintTo(const GenerateWay& way, std::ostream* os) { *os << way.name; }
+
 class GenerateTest : public ExchangeTest, public ::testing::WithParamInterface<GenerateWay> {};
 
 TEST_P(GenerateTest, ThenAddStoresATwentyCharacterPassword) {
