@@ -400,8 +400,8 @@ void WriteChromeExport(const fs::path& dir, const fs::path& csv) {
     out << "name,url,username,password,note\n";
     for (int i = 0; i < list.GetRowCount(); ++i) {
         const std::string text(list.RowText(i));
-        out << '"' << text << "\",\"https://" << text << "/\",\"" << list.RowUserName(i)
-            << "\",\"" << list.RowPassword(i) << "\",\"\"\n";
+        out << '"' << text << "\",\"https://" << text << "/\",\"" << list.RowUserName(i) << "\",\""
+            << list.RowPassword(i) << "\",\"\"\n";
     }
 }
 
