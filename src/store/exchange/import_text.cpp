@@ -1,5 +1,9 @@
 #include "store/exchange/import_text.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "collate/code_page.h"
 #include "store/exchange/csv_reader.h"
 #include "store/exchange/import_formats.h"
@@ -18,26 +22,54 @@ ImportRead Refused(ImportRefusal refusal) {
     return read;
 }
 
+// Whether every byte of text is ASCII, eight at a time.
+// Speed: ASCII needs no UTF-8 check and no code page's spelling of each field, which took a
+// third of the read of a 100 000-row export; guarded by bench/run.sh's import; the Windows
+// product runs it.
+bool IsAscii(std::string_view text) {
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if ((word & 0x8080808080808080u) != 0) {
+            return false;
+        }
+    }
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The read of a file with no columns to take: why it is refused.
+ImportRead RefusedUnread(CsvRecords& records) {
+    CsvFields record;
+    while (records.Next(record)) {
+    }
+    return Refused(records.Unfinished() ? ImportRefusal::unfinishedQuote
+                                        : ImportRefusal::noColumns);
+}
+
 ImportRead ReadCsvText(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
     }
-    if (!IsUtf8(text)) {
+    const bool ascii = IsAscii(text);
+    if (!ascii && !IsUtf8(text)) {
         return Refused(ImportRefusal::notText);
     }
-    const CsvRead csv = ReadCsv(text);
-    if (csv.unfinishedQuote) {
-        return Refused(ImportRefusal::unfinishedQuote);
-    }
+    CsvRecords records(text);
+    CsvFields record;
     const std::optional<ImportColumns> columns =
-        csv.records.empty() ? std::nullopt : DetectColumns(csv.records.front().fields);
+        records.Next(record) ? DetectColumns(record.fields) : std::nullopt;
     if (!columns) {
-        return Refused(ImportRefusal::noColumns);
+        return RefusedUnread(records);
     }
     ImportRead read;
     read.format = columns->format;
-    for (std::size_t i = 1; i < csv.records.size(); ++i) {
-        TakeRecord(csv.records[i], *columns, read);
+    while (records.Next(record)) {
+        TakeRecord(record, *columns, ascii, read);
+    }
+    if (records.Unfinished()) {
+        return Refused(ImportRefusal::unfinishedQuote);
     }
     return read;
 }
