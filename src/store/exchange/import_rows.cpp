@@ -139,20 +139,41 @@ Parts PartsOf(const Fields& fields, const ImportColumns& columns) {
     return parts;
 }
 
+// What of the list cannot keep a field holds, in one pass over it.
+// Speed: a search for each of the four took 5% of the import of 100 000 rows in the profile;
+// guarded by bench/run.sh's import; the Windows product runs it.
+struct Unkept {
+    bool lineBreak = false, nul = false, endOfText = false;
+};
+Unkept UnkeptIn(std::string_view field) {
+    Unkept unkept;
+    for (const char c : field) {
+        if (static_cast<unsigned char>(c) <= 0x1A) {
+            unkept.lineBreak = unkept.lineBreak || c == '\r' || c == '\n';
+            unkept.nul = unkept.nul || c == '\0';
+            unkept.endOfText = unkept.endOfText || c == '\x1A';
+        }
+    }
+    return unkept;
+}
+
+// A line break in any field first; then, field by field, a NUL before a 0x1A.
 std::optional<SkipReason> ReasonToSkip(const Parts& parts) {
     if (parts.text.empty()) {
         return SkipReason::noAddress;
     }
-    for (std::string_view field : {std::string_view(parts.text), parts.userName, parts.password}) {
-        if (HasLineBreak(field)) {
+    const Unkept fields[] = {UnkeptIn(parts.text), UnkeptIn(parts.userName),
+                             UnkeptIn(parts.password)};
+    for (const Unkept& field : fields) {
+        if (field.lineBreak) {
             return SkipReason::lineBreak;
         }
     }
-    for (std::string_view field : {std::string_view(parts.text), parts.userName, parts.password}) {
-        if (field.find('\0') != field.npos) {
+    for (const Unkept& field : fields) {
+        if (field.nul) {
             return SkipReason::nul;
         }
-        if (field.find('\x1A') != field.npos) {
+        if (field.endOfText) {
             return SkipReason::endOfText;
         }
     }

@@ -65,6 +65,10 @@ ImportRead ReadCsvText(std::string_view text) {
     }
     ImportRead read;
     read.format = columns->format;
+    // Room for a row a line, so that the rows move never.
+    // Speed: the rows grown as they came took 7% of the import of 100 000 rows; guarded by
+    // bench/run.sh's import; the Windows product runs it.
+    read.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     while (records.Next(record)) {
         TakeRecord(record, *columns, ascii, read);
     }
