@@ -1,10 +1,9 @@
 #include "store/exchange/import_text.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 #include "collate/code_page.h"
+#include "store/exchange/ascii.h"
 #include "store/exchange/csv_reader.h"
 #include "store/exchange/import_formats.h"
 #include "store/exchange/import_rows.h"
@@ -22,23 +21,6 @@ ImportRead Refused(ImportRefusal refusal) {
     return read;
 }
 
-// Whether every byte of text is ASCII, eight at a time.
-// Speed: ASCII needs no UTF-8 check and no code page's spelling of each field, which took a
-// third of the read of a 100 000-row export; guarded by bench/run.sh's import; the Windows
-// product runs it.
-bool IsAscii(std::string_view text) {
-    std::size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, sizeof word);
-        if ((word & 0x8080808080808080u) != 0) {
-            return false;
-        }
-    }
-    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The read of a file with no columns to take: why it is refused.
 ImportRead RefusedUnread(CsvRecords& records) {
     CsvFields record;
@@ -52,6 +34,9 @@ ImportRead ReadCsvText(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
     }
+    // Speed: ASCII needs no UTF-8 check and no code page's spelling of each field, which took a
+    // third of the read of a 100 000-row export; guarded by bench/run.sh's import; the Windows
+    // product runs it.
     const bool ascii = IsAscii(text);
     if (!ascii && !IsUtf8(text)) {
         return Refused(ImportRefusal::notText);
