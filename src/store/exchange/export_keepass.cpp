@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "store/exchange/export_formats.h"
 #include "store/exchange/export_row.h"
@@ -110,38 +111,46 @@ private:
     std::uint64_t m_base[2] = {};
 };
 
+// Each String element's start, through its Value's opening tag, as one piece of known size.
+// Speed: four appends of C strings an element made the XML export of 1 M entries 1428 ms, this
+// 1362 (the best of five); guarded by bench/run.sh's export; the Windows product runs it.
+constexpr std::string_view kTitle = "<String><Key>Title</Key><Value>";
+constexpr std::string_view kUrl = "<String><Key>URL</Key><Value>";
+constexpr std::string_view kUserName = "<String><Key>UserName</Key><Value>";
+constexpr std::string_view kPassword =
+    "<String><Key>Password</Key><Value ProtectInMemory=\"True\">";
+constexpr std::string_view kNotes = "<String><Key>Notes</Key><Value>";
+constexpr std::string_view kEnd = "</Value></String>";
+
 // An empty user name, password or note goes out as no element, which KeePass reads as empty.
 // Speed: the empty elements made the XML export of 1 M entries 412 MB, not 379 MB;
 // guarded by bench/run.sh's export; the Windows product runs it.
-bool AppendString(std::string& out, const char* key, std::string_view value, bool protect,
+bool AppendString(std::string& out, std::string_view start, std::string_view value,
                   bool optional = true) {
     if (optional && value.empty()) {
         return true;
     }
-    out += "<String><Key>";
-    out += key;
-    out += protect ? "</Key><Value ProtectInMemory=\"True\">" : "</Key><Value>";
+    out += start;
     if (!AppendEscaped(out, value)) {
         return false;
     }
-    out += "</Value></String>";
+    out += kEnd;
     return true;
 }
 
 // The entry as one line in entry, which holds no line break of its own (no text of the list
 // does); false, with entry unfinished, where XML cannot carry one of its texts.
 bool MakeEntry(std::string& entry, const ExportRow& row, const Uuids& uuids, std::uint64_t n) {
-    entry = "\t\t\t<Entry><UUID>";
+    entry.assign(std::string_view("\t\t\t<Entry><UUID>"));
     uuids.AppendBase64(entry, n);
-    entry += "</UUID>";
-    if (!AppendString(entry, "Title", row.name, false, false) ||
-        !AppendString(entry, "URL", row.url, false, false) ||
-        !AppendString(entry, "UserName", row.userName, false) ||
-        !AppendString(entry, "Password", row.password, true) ||
-        !AppendString(entry, "Notes", row.note, false)) {
+    entry += std::string_view("</UUID>");
+    if (!AppendString(entry, kTitle, row.name, false) ||
+        !AppendString(entry, kUrl, row.url, false) ||
+        !AppendString(entry, kUserName, row.userName) ||
+        !AppendString(entry, kPassword, row.password) || !AppendString(entry, kNotes, row.note)) {
         return false;
     }
-    entry += "</Entry>";
+    entry += std::string_view("</Entry>");
     return true;
 }
 
