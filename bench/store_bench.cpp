@@ -425,12 +425,17 @@ int Import(const fs::path& dir) {
     lv::ChangeRecord record;
     const auto start = Clock::now();
     const lv::ImportRead read = lv::ReadImport(csv.string());
+    const double readMs = MsSince(start);
     const std::time_t now = std::time(nullptr);
     const lv::ImportPlan plan = lv::PlanImport(read, list, now);
+    const double planMs = MsSince(start) - readMs;
     lv::ApplyImport(read, list, record, now);
     const double importMs = MsSince(start);
-    std::printf("load_ms %.1f import_ms %.1f peak_rss_bytes %ld added %d\n", loadMs, importMs,
-                MaxRssBytes(), plan.added);
+    // The three steps' shares after the fields that bench/run.sh reads.
+    std::printf(
+        "load_ms %.1f import_ms %.1f peak_rss_bytes %ld added %d read_ms %.1f plan_ms %.1f "
+        "apply_ms %.1f\n",
+        loadMs, importMs, MaxRssBytes(), plan.added, readMs, planMs, importMs - readMs - planMs);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // quoted where they hold commas, quotes or line breaks, CR LF or LF line ends, maybe no end on
 // the last line.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,5 +23,45 @@ struct CsvRead {
 // The records of text, UTF-8 whose byte-order mark, if any, is already off. A quote inside an
 // unquoted field, or after a quoted one's closing quote, is taken as it stands.
 CsvRead ReadCsv(std::string_view text);
+
+// One record as CsvRecords reads it: its fields are views into the text, or, where quotes came
+// off inside a field, into the reader's own bytes, until the next record is read.
+struct CsvFields {
+    int line = 0;
+    std::vector<std::string_view> fields;
+};
+
+// ReadCsv's records one at a time, with no string made of a field that the text holds as it is.
+// Speed: a std::string per field made the read of a 100 000-row export 450 ms of its 800;
+// guarded by bench/run.sh's import; the Windows product runs it.
+class CsvRecords {
+public:
+    explicit CsvRecords(std::string_view text) : m_text(text) {}
+    // The next record that is not a blank line; false at the end, or at a quoted field without
+    // its closing quote (Unfinished).
+    bool Next(CsvFields& record);
+    bool Unfinished() const { return m_unfinished; }
+
+private:
+    // Where one field's bytes stand: in the text, or in m_unquoted.
+    struct Span {
+        std::size_t begin = 0, size = 0;
+        bool own = false;
+    };
+    bool AtEnd() const { return m_at >= m_text.size(); }
+    // Whether a line ends here (LF, or CR LF); steps past it.
+    bool LineEnd();
+    bool Record();
+    bool Quoted(Span& field);
+    void Take(Span& field, std::size_t from, std::size_t to);
+    std::size_t UnquotedEnd() const;
+
+    std::string_view m_text;
+    std::size_t m_at = 0;
+    int m_line = 1;
+    bool m_unfinished = false;
+    std::vector<Span> m_spans;
+    std::string m_unquoted;  // the record's fields whose quotes came off
+};
 
 }  // namespace lv

@@ -26,26 +26,26 @@ bool NeedsQuotes(std::string_view field) {
 
 void CsvWriter::Field(std::string_view text) {
     if (m_rowStarted) {
-        m_out.WriteString(",");
+        m_row += ',';
     }
     m_rowStarted = true;
     if (!NeedsQuotes(text)) {
-        m_out.WriteString(text);
+        m_row += text;
         return;
     }
-    m_out.WriteString("\"");
+    m_row += '"';
     for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
-        m_out.WriteString(text.substr(0, quote + 1));
-        m_out.WriteString("\"");
+        m_row.append(text.substr(0, quote + 1)) += '"';
         text.remove_prefix(quote + 1);
     }
-    m_out.WriteString(text);
-    m_out.WriteString("\"");
+    m_row.append(text) += '"';
 }
 
 // The writer makes the line feed CR LF.
 void CsvWriter::EndRow() {
+    m_out.WriteString(m_row);
     m_out.WriteString("\n");
+    m_row.clear();
     m_rowStarted = false;
 }
 

@@ -11,9 +11,9 @@ ExportCounts WriteCsv(const EntryList& list, TextWriter& out) {
     }
     csv.EndRow();
     return ForEachExportRow(list, [&csv](const ExportRow& row) {
-        for (const std::string* field :
-             {&row.name, &row.url, &row.userName, &row.password, &row.note}) {
-            csv.Field(*field);
+        for (const std::string_view field :
+             {row.name, row.url, row.userName, row.password, row.note}) {
+            csv.Field(field);
         }
         csv.EndRow();
         return true;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "store/exchange/export_formats.h"
 #include "store/exchange/export_row.h"
@@ -15,52 +16,52 @@ namespace {
 // The name of the database and of its group, as KeePass shows them.
 constexpr char kDatabaseName[] = "Lockvane";
 
-// Whether XML 1.0 can carry text: no control character but tab, CR and LF, and neither
-// U+FFFE nor U+FFFF, even as a reference.
-bool XmlCarries(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 && c != '\t' && c != '\r' && c != '\n') {
-            return false;
-        }
-        if (c == 0xEF && text.substr(i + 1, 2) == "\xBF\xBE") {
-            return false;
-        }
-        if (c == 0xEF && text.substr(i + 1, 2) == "\xBF\xBF") {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Appends text to out as element content, a CR as a reference, which a reader would
-// otherwise make a LF. One pass for the check and the escapes.
-// Speed: guarded by the export's benchmark (bench/run.sh); the Windows product runs it.
-bool AppendEscaped(std::string& out, std::string_view text) {
-    if (!XmlCarries(text)) {
-        return false;
+// otherwise make a LF; false where XML 1.0 cannot carry it: a control character but tab, CR and
+// LF, or U+FFFE or U+FFFF, even as a reference. One pass, runs of plain bytes appended whole.
+// Speed: a check, then a pass that appended each escape apart, took a quarter of the XML export
+// of 1 M entries; guarded by bench/run.sh's export; the Windows product runs it.
+constexpr std::array<bool, 256> PlainBytes() {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 256; ++c) {
+        plain[static_cast<std::size_t>(c)] = c != '&' && c != '<' && c != '>' && c != 0xEF;
     }
+    return plain;
+}
+// The bytes that go out as they are: the escape's look at each byte is one load.
+constexpr std::array<bool, 256> kPlain = PlainBytes();
+
+bool AppendEscaped(std::string& out, std::string_view text) {
+    const std::size_t start = out.size();
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char* escaped = nullptr;
-        switch (text[i]) {
-            case '&':
-                escaped = "&amp;";
-                break;
-            case '<':
-                escaped = "&lt;";
-                break;
-            case '>':
-                escaped = "&gt;";
-                break;
-            case '\r':
-                escaped = "&#13;";
-                break;
-            default:
-                continue;
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (kPlain[c]) {
+            continue;
         }
-        out.append(text.substr(from, i - from));
-        out += escaped;
+        const char* escaped = nullptr;
+        if (c == '&') {
+            escaped = "&amp;";
+        } else if (c == '<') {
+            escaped = "&lt;";
+        } else if (c == '>') {
+            escaped = "&gt;";
+        } else if (c == '\r') {
+            escaped = "&#13;";
+        } else if (c == 0xEF) {
+            const std::string_view next = text.substr(i + 1, 2);
+            if (next == "\xBF\xBE" || next == "\xBF\xBF") {
+                out.resize(start);
+                return false;
+            }
+            continue;
+        } else if (c != '\t' && c != '\n') {
+            out.resize(start);
+            return false;
+        } else {
+            continue;
+        }
+        out.append(text.substr(from, i - from)) += escaped;
         from = i + 1;
     }
     out.append(text.substr(from));
@@ -110,31 +111,46 @@ private:
     std::uint64_t m_base[2] = {};
 };
 
-bool AppendString(std::string& out, const char* key, std::string_view value, bool protect) {
-    out += "<String><Key>";
-    out += key;
-    out += protect ? "</Key><Value ProtectInMemory=\"True\">" : "</Key><Value>";
+// Each String element's start, through its Value's opening tag, as one piece of known size.
+// Speed: four appends of C strings an element made the XML export of 1 M entries 1428 ms, this
+// 1362 (the best of five); guarded by bench/run.sh's export; the Windows product runs it.
+constexpr std::string_view kTitle = "<String><Key>Title</Key><Value>";
+constexpr std::string_view kUrl = "<String><Key>URL</Key><Value>";
+constexpr std::string_view kUserName = "<String><Key>UserName</Key><Value>";
+constexpr std::string_view kPassword =
+    "<String><Key>Password</Key><Value ProtectInMemory=\"True\">";
+constexpr std::string_view kNotes = "<String><Key>Notes</Key><Value>";
+constexpr std::string_view kEnd = "</Value></String>";
+
+// An empty user name, password or note goes out as no element, which KeePass reads as empty.
+// Speed: the empty elements made the XML export of 1 M entries 412 MB, not 379 MB;
+// guarded by bench/run.sh's export; the Windows product runs it.
+bool AppendString(std::string& out, std::string_view start, std::string_view value,
+                  bool optional = true) {
+    if (optional && value.empty()) {
+        return true;
+    }
+    out += start;
     if (!AppendEscaped(out, value)) {
         return false;
     }
-    out += "</Value></String>";
+    out += kEnd;
     return true;
 }
 
 // The entry as one line in entry, which holds no line break of its own (no text of the list
 // does); false, with entry unfinished, where XML cannot carry one of its texts.
 bool MakeEntry(std::string& entry, const ExportRow& row, const Uuids& uuids, std::uint64_t n) {
-    entry = "\t\t\t<Entry><UUID>";
+    entry.assign(std::string_view("\t\t\t<Entry><UUID>"));
     uuids.AppendBase64(entry, n);
-    entry += "</UUID>";
-    if (!AppendString(entry, "Title", row.name, false) ||
-        !AppendString(entry, "URL", row.url, false) ||
-        !AppendString(entry, "UserName", row.userName, false) ||
-        !AppendString(entry, "Password", row.password, true) ||
-        !AppendString(entry, "Notes", row.note, false)) {
+    entry += std::string_view("</UUID>");
+    if (!AppendString(entry, kTitle, row.name, false) ||
+        !AppendString(entry, kUrl, row.url, false) ||
+        !AppendString(entry, kUserName, row.userName) ||
+        !AppendString(entry, kPassword, row.password) || !AppendString(entry, kNotes, row.note)) {
         return false;
     }
-    entry += "</Entry>";
+    entry += std::string_view("</Entry>");
     return true;
 }
 

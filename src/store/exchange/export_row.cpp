@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "collate/code_page.h"
+#include "store/exchange/ascii.h"
 #include "store/file/store.h"
 
 namespace lv {
@@ -27,13 +28,19 @@ bool HasScheme(std::string_view address) {
     return rest.starts_with("//") || (!rest.empty() && !IsAsciiDigit(rest[0]));
 }
 
-// In UTF-8 into out; false where bytes are no text of the code page.
-bool IntoUtf8(std::string_view bytes, std::string& out) {
+// bytes in UTF-8 as out: themselves where they are ASCII, else in own; false where they are no
+// text of the code page.
+bool InUtf8(std::string_view bytes, std::string& own, std::string_view& out) {
+    if (IsAscii(bytes)) {
+        out = bytes;
+        return true;
+    }
     std::optional<std::string> utf8 = ToUtf8(bytes);
     if (!utf8) {
         return false;
     }
-    out = std::move(*utf8);
+    own = std::move(*utf8);
+    out = own;
     return true;
 }
 
@@ -69,53 +76,62 @@ void VisitRecord(void* context, std::string_view text, std::string_view userName
 
 std::string_view AddressOf(std::string_view text) { return text.substr(0, text.find(' ')); }
 
-std::string UrlOf(std::string_view address) {
+std::string_view UrlOf(std::string_view address, std::string& own) {
     if (address.empty() || HasScheme(address)) {
-        return std::string(address);
+        return address;
     }
-    std::string url = "https://";
-    url += address;
-    return url;
+    own.assign("https://").append(address);
+    return own;
 }
 
+// One pass to the path, marking the last "@" before it and the last "]" and ":" after that.
+// Speed: a scan and three searches back took 7% of the XML export of 1 M entries; guarded by
+// bench/run.sh's export; the Windows product runs it.
 std::string_view HostOf(std::string_view url) {
     const std::size_t slashes = url.find("://");
     if (slashes == std::string_view::npos) {
         return {};
     }
-    std::string_view host = url.substr(slashes + 3);
-    std::size_t end = 0;  // a loop, not find_first_of, which searches the three for each byte
-    while (end < host.size() && host[end] != '/' && host[end] != '?' && host[end] != '#') {
-        ++end;
+    const std::string_view rest = url.substr(slashes + 3);
+    constexpr std::size_t kNone = std::string_view::npos;
+    std::size_t begin = 0, end = 0, bracket = kNone, colon = kNone;
+    for (; end < rest.size(); ++end) {
+        const char c = rest[end];
+        if (c == '/' || c == '?' || c == '#') {
+            break;
+        }
+        if (c == '@') {  // a user before the host
+            begin = end + 1;
+            bracket = colon = kNone;
+        } else if (c == ']') {  // an IPv6 address holds colons of its own
+            bracket = end;
+        } else if (c == ':') {
+            colon = end;
+        }
     }
-    host = host.substr(0, end);
-    if (const std::size_t at = host.rfind('@'); at != std::string_view::npos) {
-        host.remove_prefix(at + 1);
+    if (colon != kNone && (bracket == kNone || colon > bracket)) {
+        end = colon;
     }
-    const std::size_t bracket = host.rfind(']');  // an IPv6 address holds colons of its own
-    const std::size_t colon = host.rfind(':');
-    if (colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket)) {
-        host = host.substr(0, colon);
-    }
-    return host;
+    return rest.substr(begin, end - begin);
 }
 
 bool MakeExportRow(std::string_view text, std::string_view userName, std::string_view password,
                    ExportRow& row) {
-    std::string utf8Text;
+    std::string_view utf8Text;
     const auto given = [](std::string_view value, std::string_view none) {
         return value == none ? std::string_view() : value;
     };
-    if (!IntoUtf8(text, utf8Text) || !IntoUtf8(given(userName, kNoUserName), row.userName) ||
-        !IntoUtf8(given(password, kNoPassword), row.password)) {
+    if (!InUtf8(text, row.ownText, utf8Text) ||
+        !InUtf8(given(userName, kNoUserName), row.ownUserName, row.userName) ||
+        !InUtf8(given(password, kNoPassword), row.ownPassword, row.password)) {
         return false;
     }
     const std::string_view address = AddressOf(utf8Text);
-    row.url = UrlOf(address);
+    row.url = UrlOf(address, row.ownUrl);
     row.note =
-        address.size() < utf8Text.size() ? utf8Text.substr(address.size() + 1) : std::string();
+        address.size() < utf8Text.size() ? utf8Text.substr(address.size() + 1) : std::string_view();
     const std::string_view host = HostOf(row.url);
-    row.name = host.empty() ? utf8Text : std::string(host);
+    row.name = host.empty() ? utf8Text : host;
     return true;
 }
 

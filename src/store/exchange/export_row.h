@@ -10,18 +10,25 @@
 
 namespace lv {
 
+// Its fields are views into the list's bytes, where those are ASCII, or into its own.
+// Speed: a std::string for each field of 1 M rows, converted to UTF-8 where it was ASCII, took
+// a third of the CSV export; guarded by bench/run.sh's export; the Windows product runs it.
 struct ExportRow {
-    std::string url;   // the address, with https:// before one that names no scheme
-    std::string name;  // the address's host, or the whole text where it names none
-    std::string userName;
-    std::string password;  // empty where the list holds none
-    std::string note;      // the comment: the text after its first blank
+    std::string_view url;   // the address, with https:// before one that names no scheme
+    std::string_view name;  // the address's host, or the whole text where it names none
+    std::string_view userName;
+    std::string_view password;  // empty where the list holds none
+    std::string_view note;      // the comment: the text after its first blank
+
+    // Where the views stand when they are not the list's bytes.
+    std::string ownText, ownUserName, ownPassword, ownUrl;
 };
 
 // The address part of a row's text: up to its first blank, where Open URL cuts it.
 std::string_view AddressOf(std::string_view text);
-// address as a URL: https:// before one with no scheme, which the browsers would skip.
-std::string UrlOf(std::string_view address);
+// address as a URL: https:// before one with no scheme, which the browsers would skip; in own
+// where it is not address itself.
+std::string_view UrlOf(std::string_view address, std::string& own);
 // The host that url names: no scheme, user, port or path; empty where it names none.
 std::string_view HostOf(std::string_view url);
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <system_error>
 
@@ -23,21 +24,29 @@ std::string ReadWhole(const std::string& path) {
         ThrowFileError(FileError::Cause::generic, path,
                        std::make_error_code(std::errc::file_too_large));
     }
-    std::string bytes;
-    char buffer[1 << 16];
+    // Read straight into room for the size it has now, and a little past it to see the end; a
+    // file that grows meanwhile grows the string.
+    // Speed: 64 KiB at a time through a buffer, growing the string, took 6% of the import of a
+    // 100 000-row export; guarded by bench/run.sh's import; the Windows product runs it.
+    std::string bytes(static_cast<std::size_t>(stat.size) + 1, '\0');
+    std::size_t size = 0;
     for (;;) {
-        const std::size_t n = stream.Read(buffer, sizeof buffer, ec);
+        if (size == bytes.size()) {
+            bytes.resize(std::min<std::size_t>(bytes.size() * 2, kLargestFile + 1));
+        }
+        const std::size_t n = stream.Read(bytes.data() + size, bytes.size() - size, ec);
         if (ec) {
             ThrowFileError(FileError::CauseOf(ec), path, ec);
         }
         if (n == 0) {
+            bytes.resize(size);
             return bytes;
         }
-        if (bytes.size() + n > kLargestFile) {
+        size += n;
+        if (size > kLargestFile) {
             ThrowFileError(FileError::Cause::generic, path,
                            std::make_error_code(std::errc::file_too_large));
         }
-        bytes.append(buffer, n);
     }
 }
 

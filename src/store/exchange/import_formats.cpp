@@ -161,8 +161,8 @@ std::string Lower(std::string_view name) {
 
 class Header {
 public:
-    explicit Header(const std::vector<std::string>& names) {
-        for (const std::string& name : names) {
+    explicit Header(const std::vector<std::string_view>& names) {
+        for (std::string_view name : names) {
             m_names.push_back(Lower(name));
         }
     }
@@ -246,7 +246,7 @@ std::optional<ImportColumns> Guess(const Header& header) {
 
 }  // namespace
 
-std::optional<ImportColumns> DetectColumns(const std::vector<std::string>& names) {
+std::optional<ImportColumns> DetectColumns(const std::vector<std::string_view>& names) {
     const Header header(names);
     for (const FormatRow& row : Formats()) {
         if (header.HoldsAll(row.tells)) {

@@ -28,6 +28,6 @@ struct ImportColumns {
 
 // The format whose columns header names, compared without regard to case, order or other
 // columns; else columns that are plainly the address, the user name and the password; else none.
-std::optional<ImportColumns> DetectColumns(const std::vector<std::string>& header);
+std::optional<ImportColumns> DetectColumns(const std::vector<std::string_view>& header);
 
 }  // namespace lv

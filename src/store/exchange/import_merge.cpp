@@ -1,11 +1,15 @@
 #include <algorithm>
 #include <ctime>
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "store/exchange/import.h"
+#include "store/exchange/import_pairs.h"
+#include "store/merge/conflict_rows.h"
 #include "store/merge/merge_copy.h"
 #include "store/merge/text_version.h"
 
@@ -14,35 +18,35 @@ namespace {
 
 using Round = std::vector<const ImportedRow*>;
 
-// The file's rows in rounds that each hold a text once, so that each is a list that merges as a
-// conflict copy does: the first round holds each text's first pair in the file, the second its
-// second pair, and so on. Rows that give a text a pair it had already in the file go in none.
-std::vector<Round> RoundsOf(const ImportRead& read) {
-    std::map<std::string_view, std::vector<const ImportedRow*>> pairs;  // by text, file order
-    std::vector<Round> rounds;
-    for (const ImportedRow& row : read.rows) {
-        std::vector<const ImportedRow*>& given = pairs[row.text];
-        const bool again = std::any_of(given.begin(), given.end(), [&](const ImportedRow* was) {
-            return was->userName == row.userName && was->password == row.password;
-        });
-        if (again) {
-            continue;
+// The rows of firsts' texts in rounds that each hold a text once, so that each is a list that
+// merges as a conflict copy does: the first round holds each text's first pair in the file, the
+// second its second pair, and so on. Rows that give a text a pair it had already in the file go
+// in none.
+std::vector<Round> RoundsOf(const ImportRead& read, const FilePairs& pairs,
+                            const std::vector<int>& firsts) {
+    const auto rowAt = [&](int row) { return &read.rows[static_cast<std::size_t>(row)]; };
+    std::vector<Round> rounds(1);
+    for (int first : firsts) {
+        const std::vector<int>& more = pairs.More(first);
+        rounds.resize(std::max(rounds.size(), more.size() + 1));
+        rounds[0].push_back(rowAt(first));
+        for (std::size_t k = 0; k < more.size(); ++k) {
+            rounds[k + 1].push_back(rowAt(more[k]));
         }
-        given.push_back(&row);
-        if (rounds.size() < given.size()) {
-            rounds.emplace_back();
-        }
-        rounds[given.size() - 1].push_back(&row);
     }
     return rounds;
 }
 
 // Each round merged in turn, so that a text's second pair in the file meets the first already in
 // the list and goes into a marked row beside it.
-ImportPlan Merge(const ImportRead& read, EntryList& list, ChangeRecord& record, std::time_t when) {
+ImportPlan Merge(const std::vector<Round>& rounds, EntryList& list, ChangeRecord& record,
+                 std::time_t when) {
     const std::string mark = ImportMark(when);
     ImportPlan plan;
-    for (const Round& round : RoundsOf(read)) {
+    for (const Round& round : rounds) {
+        if (round.empty()) {
+            continue;
+        }
         EntryList copy(list.Collation());
         EntryList::Loader loader(copy);
         for (const ImportedRow* row : round) {
@@ -53,24 +57,138 @@ ImportPlan Merge(const ImportRead& read, EntryList& list, ChangeRecord& record, 
         plan.added += counts.added;
         plan.differ += counts.conflicts;
     }
-    // Every other row of the file the list held already, or the file gave before.
-    plan.alreadyThere = static_cast<int>(read.rows.size()) - plan.added - plan.differ;
     return plan;
 }
 
-// A copy of list's rows and pairs, for a merge that must leave the list as it is.
-void CopyRows(const EntryList& list, EntryList& copy) {
+// The text that text keeps a second version of, as RootText, sooner: every mark ends in ")".
+std::string_view RootOf(std::string_view text) {
+    return text.ends_with(')') ? RootText(text) : text;
+}
+
+// The list's marked rows, the first of each text, by the text they stand for.
+std::unordered_map<std::string_view, std::vector<int>> MarkedRows(const EntryList& list) {
+    std::unordered_map<std::string_view, std::vector<int>> marked;
+    for (int row = 0, count = list.GetRowCount(); row < count; row += RowsOfText(list, row)) {
+        const std::string_view text = list.RowText(row);
+        if (const std::string_view root = RootOf(text); root.size() != text.size()) {
+            marked[root].push_back(row);
+        }
+    }
+    return marked;
+}
+
+// The file's texts split by what the merge must decide. A merge decides a text by what the list
+// and the file hold under the text it stands for (its root), and by nothing else: a text that is
+// its own root, that the file gives one pair, and whose root neither the list nor the file's
+// other texts show, is added whole, and no other text's decision looks at it. Only the other
+// texts need the merge, with the list's rows that stand for their roots.
+// Speed: the merge of every row, on a copy of the list for the plan, took 160 ms of the import of
+// 100 000 rows into a list of one, and 110 ms more in the merge's look at each text for a mark;
+// guarded by bench/run.sh's import; the Windows product runs it.
+class ImportSplit {
+public:
+    ImportSplit(const ImportRead& read, const EntryList& list);
+    // The rounds of the texts that the merge decides.
+    std::vector<Round> Decided() const { return RoundsOf(m_read, m_pairs, m_decided); }
+    // The rows of the texts added whole, in file order.
+    const std::vector<int>& Alone() const { return m_alone; }
+    // The list's rows that the merge of Decided looks at, as a list of their own; only while the
+    // list is as it was.
+    void CopyRowsLookedAt(EntryList& copy) const;
+
+private:
+    std::string_view TextAt(int row) const {
+        return m_read.rows[static_cast<std::size_t>(row)].text;
+    }
+
+    const ImportRead& m_read;
+    const EntryList& m_list;
+    FilePairs m_pairs;
+    std::unordered_map<std::string_view, std::vector<int>> m_listMarked;
+    std::vector<int> m_decided, m_alone;  // first rows of texts
+};
+
+ImportSplit::ImportSplit(const ImportRead& read, const EntryList& list)
+    : m_read(read), m_list(list), m_pairs(read.rows), m_listMarked(MarkedRows(list)) {
+    std::unordered_set<std::string_view> fileMarked;  // the roots of the file's marked texts
+    for (int first : m_pairs.Firsts()) {
+        if (const std::string_view root = RootOf(TextAt(first));
+            root.size() != TextAt(first).size()) {
+            fileMarked.insert(root);
+        }
+    }
+    m_alone.reserve(m_pairs.Firsts().size());
+    for (int first : m_pairs.Firsts()) {
+        const std::string_view text = TextAt(first);
+        const bool alone = m_pairs.More(first).empty() && RootOf(text).size() == text.size() &&
+                           !fileMarked.contains(text) && !m_listMarked.contains(text) &&
+                           !list.HoldsRow(text);
+        (alone ? m_alone : m_decided).push_back(first);
+    }
+}
+
+// Each decided text's root in the list, and the list's marked rows of that root.
+void ImportSplit::CopyRowsLookedAt(EntryList& copy) const {
+    std::unordered_set<std::string_view> roots;
+    for (int first : m_decided) {
+        roots.insert(RootOf(TextAt(first)));
+    }
+    std::vector<int> rows;
+    for (std::string_view root : roots) {
+        if (const int row = m_list.FindRow(root); row != kNoRow) {
+            rows.push_back(row);
+        }
+        if (const auto it = m_listMarked.find(root); it != m_listMarked.end()) {
+            rows.insert(rows.end(), it->second.begin(), it->second.end());
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    std::size_t next = 0;
+    copy.AddTexts([&](EntryList::NewText& text) {
+        if (next == rows.size()) {
+            return false;
+        }
+        const int row = rows[next++];
+        text = {m_list.RowText(row), m_list.RowUserName(row), m_list.RowPassword(row),
+                RowsOfText(m_list, row)};
+        return true;
+    });
+}
+
+// The texts added whole, as the merge adds them: touched in the record, then their entries
+// moved into the list from a list of their own, in its row order.
+void AddAlone(const ImportRead& read, const std::vector<int>& alone, EntryList& list,
+              ChangeRecord& record) {
+    if (alone.empty()) {
+        return;
+    }
+    EntryList copy(list.Collation());
+    EntryList::Loader loader(copy);
+    std::vector<std::string_view> texts;
+    texts.reserve(alone.size());
+    for (int first : alone) {
+        const ImportedRow& row = read.rows[static_cast<std::size_t>(first)];
+        loader.Add(row.text, row.userName, row.password);
+        texts.push_back(row.text);
+    }
+    loader.Finish();
+    record.TouchAbsent(texts);
     int row = 0;
-    const int count = list.GetRowCount();
-    copy.AddTexts([&](EntryList::NewText& next) {
+    const int count = copy.GetRowCount();
+    list.AddTexts(std::move(copy), [&](EntryList::NewText& text) {
         if (row >= count) {
             return false;
         }
-        next = {list.RowText(row), list.RowUserName(row), list.RowPassword(row),
-                RowsOfText(list, row)};
-        row += next.rows;
+        text = {{}, {}, {}, 1, row++};
         return true;
     });
+}
+
+// Every row of the file that the merge did not add or keep beside another pair the list held
+// already, or the file gave before.
+ImportPlan WithAlreadyThere(const ImportRead& read, ImportPlan plan) {
+    plan.alreadyThere = static_cast<int>(read.rows.size()) - plan.added - plan.differ;
+    return plan;
 }
 
 }  // namespace
@@ -85,18 +203,26 @@ std::string ImportMark(std::time_t when) {
     return text;
 }
 
-// The very merge, done on a copy of the list: the plan cannot say other than what it does.
-// The copy costs as much memory as the list, for as long as the plan takes.
+// The merge itself, on a list of only the rows it looks at: the plan cannot say other than what
+// it does.
 ImportPlan PlanImport(const ImportRead& read, const EntryList& list, std::time_t when) {
+    const ImportSplit split(read, list);
     EntryList scratch(list.Collation());
-    CopyRows(list, scratch);
+    split.CopyRowsLookedAt(scratch);
     ChangeRecord record;
-    return Merge(read, scratch, record, when);
+    ImportPlan plan = Merge(split.Decided(), scratch, record, when);
+    plan.added += static_cast<int>(split.Alone().size());
+    return WithAlreadyThere(read, plan);
 }
 
+// The texts that the merge decides go first, while the list's rows are the fewest it looks at.
 ImportPlan ApplyImport(const ImportRead& read, EntryList& list, ChangeRecord& record,
                        std::time_t when) {
-    return Merge(read, list, record, when);
+    const ImportSplit split(read, list);
+    ImportPlan plan = Merge(split.Decided(), list, record, when);
+    AddAlone(read, split.Alone(), list, record);
+    plan.added += static_cast<int>(split.Alone().size());
+    return WithAlreadyThere(read, plan);
 }
 
 }  // namespace lv

@@ -20,33 +20,57 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
+// The case of letters as std::tolower has it in the caller's locale, a byte at a time.
+// Speed: a lower-case copy of the title, the address and its host took 67 ms of the import of
+// 100 000 rows; compared in place, no copy; guarded by bench/run.sh's import; the Windows
+// product runs it.
+char LowerByte(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool LowerEqual(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerByte(x) == LowerByte(y);
+           });
 }
 
-// The host of an address, lower case, without a leading "www.".
-std::string HostOf(std::string_view address) {
+// Whether text in lower case starts with lower, a lower-case word.
+bool LowerStartsWith(std::string_view text, std::string_view lower) {
+    return text.size() >= lower.size() &&
+           std::equal(lower.begin(), lower.end(), text.begin(),
+                      [](char l, char c) { return l == LowerByte(c); });
+}
+
+// Whether part, in lower case, stands anywhere in text in lower case, as an empty part does.
+bool LowerHolds(std::string_view text, std::string_view part) {
+    const auto same = [](char x, char y) { return LowerByte(x) == LowerByte(y); };
+    return part.empty() ||
+           std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
+}
+
+// The host of an address, without a leading "www." in any case.
+std::string_view HostOf(std::string_view address) {
     if (const std::size_t scheme = address.find("://"); scheme != std::string_view::npos) {
         address.remove_prefix(scheme + 3);
     }
-    address = address.substr(0, address.find_first_of("/?#"));
+    const auto path = std::find_if(address.begin(), address.end(),
+                                   [](char c) { return c == '/' || c == '?' || c == '#'; });
+    address = address.substr(0, static_cast<std::size_t>(path - address.begin()));
     if (const std::size_t at = address.rfind('@'); at != std::string_view::npos) {
         address.remove_prefix(at + 1);
     }
     address = address.substr(0, address.find(':'));
-    std::string host = Lower(address);
-    return host.starts_with("www.") ? host.substr(4) : host;
+    return LowerStartsWith(address, "www.") ? address.substr(4) : address;
 }
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+// Speed: find_first_of, a look through the set for each byte, took 8% of the import of 100 000
+// rows; guarded by bench/run.sh's import; the Windows product runs it.
+bool HasLineBreak(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
+}
 
 // A record's fields by column, "" past its end.
 class Fields {
 public:
-    explicit Fields(const CsvRecord& record) : m_record(record) {}
+    explicit Fields(const CsvFields& record) : m_record(record) {}
     std::string_view operator[](int column) const {
         const auto at = static_cast<std::size_t>(column);
         return column >= 0 && at < m_record.fields.size() ? m_record.fields[at]
@@ -58,16 +82,17 @@ public:
     }
     bool Empty() const {
         return std::all_of(m_record.fields.begin(), m_record.fields.end(),
-                           [](const std::string& field) { return field.empty(); });
+                           [](std::string_view field) { return field.empty(); });
     }
 
 private:
-    const CsvRecord& m_record;
+    const CsvFields& m_record;
 };
 
 // What one record holds, in UTF-8, before the checks.
 struct Parts {
-    std::string text, userName, password;
+    std::string text;
+    std::string_view userName, password;
     bool notes = false, oneTimeSecret = false, extraFields = false;
 };
 
@@ -94,7 +119,8 @@ Parts PartsOf(const Fields& fields, const ImportColumns& columns) {
             parts.notes = true;
         }
     }
-    parts.text = address.empty() ? std::string(title) : std::string(address);
+    parts.text.reserve(address.size() + title.size() + comment.size() + 2);
+    parts.text = address.empty() ? title : address;
     if (!address.empty() && TitleSaysMore(title, address) && comment.find(title) == comment.npos) {
         parts.text.append(" ").append(title);
     }
@@ -113,20 +139,41 @@ Parts PartsOf(const Fields& fields, const ImportColumns& columns) {
     return parts;
 }
 
+// What of the list cannot keep a field holds, in one pass over it.
+// Speed: a search for each of the four took 5% of the import of 100 000 rows in the profile;
+// guarded by bench/run.sh's import; the Windows product runs it.
+struct Unkept {
+    bool lineBreak = false, nul = false, endOfText = false;
+};
+Unkept UnkeptIn(std::string_view field) {
+    Unkept unkept;
+    for (const char c : field) {
+        if (static_cast<unsigned char>(c) <= 0x1A) {
+            unkept.lineBreak = unkept.lineBreak || c == '\r' || c == '\n';
+            unkept.nul = unkept.nul || c == '\0';
+            unkept.endOfText = unkept.endOfText || c == '\x1A';
+        }
+    }
+    return unkept;
+}
+
+// A line break in any field first; then, field by field, a NUL before a 0x1A.
 std::optional<SkipReason> ReasonToSkip(const Parts& parts) {
     if (parts.text.empty()) {
         return SkipReason::noAddress;
     }
-    for (std::string_view field : {parts.text, parts.userName, parts.password}) {
-        if (HasLineBreak(field)) {
+    const Unkept fields[] = {UnkeptIn(parts.text), UnkeptIn(parts.userName),
+                             UnkeptIn(parts.password)};
+    for (const Unkept& field : fields) {
+        if (field.lineBreak) {
             return SkipReason::lineBreak;
         }
     }
-    for (std::string_view field : {parts.text, parts.userName, parts.password}) {
-        if (field.find('\0') != field.npos) {
+    for (const Unkept& field : fields) {
+        if (field.nul) {
             return SkipReason::nul;
         }
-        if (field.find('\x1A') != field.npos) {
+        if (field.endOfText) {
             return SkipReason::endOfText;
         }
     }
@@ -151,7 +198,7 @@ std::string NameOf(const Fields& fields, const ImportColumns& columns) {
 
 bool IsLogin(const Fields& fields, const ImportColumns& columns) {
     const std::string_view type = Trim(fields[columns.type]);
-    if (!type.empty() && Lower(type) != "login") {
+    if (!type.empty() && !(type.size() == 5 && LowerStartsWith(type, "login"))) {
         return false;
     }
     return columns.notLoginAddress.empty() ||
@@ -161,16 +208,16 @@ bool IsLogin(const Fields& fields, const ImportColumns& columns) {
 }  // namespace
 
 bool TitleSaysMore(std::string_view title, std::string_view address) {
-    const std::string said = Lower(Trim(title));
-    if (said.empty() || said == Lower(address)) {
+    const std::string_view said = Trim(title);
+    if (said.empty() || LowerEqual(said, address)) {
         return false;
     }
-    const std::string host = HostOf(address);
-    const std::string bare = said.starts_with("www.") ? said.substr(4) : said;
-    return said.find(' ') != said.npos || host.find(bare) == host.npos;
+    const std::string_view bare = LowerStartsWith(said, "www.") ? said.substr(4) : said;
+    return said.find(' ') != said.npos || !LowerHolds(HostOf(address), bare);
 }
 
-void TakeRecord(const CsvRecord& record, const ImportColumns& columns, ImportRead& read) {
+void TakeRecord(const CsvFields& record, const ImportColumns& columns, bool ascii,
+                ImportRead& read) {
     const Fields fields(record);
     if (fields.Empty()) {
         return;
@@ -179,24 +226,25 @@ void TakeRecord(const CsvRecord& record, const ImportColumns& columns, ImportRea
         ++read.notLogins;
         return;
     }
-    const Parts parts = PartsOf(fields, columns);
+    Parts parts = PartsOf(fields, columns);
     std::optional<SkipReason> skip = ReasonToSkip(parts);
-    ImportedRow row;
-    if (!skip) {
+    if (!skip && !ascii) {
         std::optional<std::string> text = FromUtf8(parts.text);
         std::optional<std::string> userName = FromUtf8(parts.userName);
         std::optional<std::string> password = FromUtf8(parts.password);
         if (text && userName && password) {
-            row = {std::move(*text), std::move(*userName), std::move(*password)};
+            read.rows.push_back({std::move(*text), std::move(*userName), std::move(*password)});
         } else {
             skip = SkipReason::codePage;
         }
+    } else if (!skip) {
+        read.rows.push_back(
+            {std::move(parts.text), std::string(parts.userName), std::string(parts.password)});
     }
     if (skip) {
         read.skipped.push_back({record.line, NameOf(fields, columns), *skip});
         return;
     }
-    read.rows.push_back(std::move(row));
     read.notes += parts.notes ? 1 : 0;
     read.oneTimeSecrets += parts.oneTimeSecret ? 1 : 0;
     read.extraFields += parts.extraFields ? 1 : 0;

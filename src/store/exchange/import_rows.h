@@ -10,8 +10,10 @@
 namespace lv {
 
 // Adds what record gives to read: a row, a skipped row, or, for a record that holds nothing or
-// no login, only a count.
-void TakeRecord(const CsvRecord& record, const ImportColumns& columns, ImportRead& read);
+// no login, only a count. Where ascii, the whole text is ASCII, which every code page spells as
+// it stands.
+void TakeRecord(const CsvFields& record, const ImportColumns& columns, bool ascii,
+                ImportRead& read);
 
 // Whether title tells more than address's host: "My Bank" beside wellsfargo.com does,
 // "Example" beside https://www.example.com/login does not.

@@ -1,6 +1,9 @@
 #include "store/exchange/import_text.h"
 
+#include <algorithm>
+
 #include "collate/code_page.h"
+#include "store/exchange/ascii.h"
 #include "store/exchange/csv_reader.h"
 #include "store/exchange/import_formats.h"
 #include "store/exchange/import_rows.h"
@@ -18,26 +21,44 @@ ImportRead Refused(ImportRefusal refusal) {
     return read;
 }
 
+// The read of a file with no columns to take: why it is refused.
+ImportRead RefusedUnread(CsvRecords& records) {
+    CsvFields record;
+    while (records.Next(record)) {
+    }
+    return Refused(records.Unfinished() ? ImportRefusal::unfinishedQuote
+                                        : ImportRefusal::noColumns);
+}
+
 ImportRead ReadCsvText(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
     }
-    if (!IsUtf8(text)) {
+    // Speed: ASCII needs no UTF-8 check and no code page's spelling of each field, which took a
+    // third of the read of a 100 000-row export; guarded by bench/run.sh's import; the Windows
+    // product runs it.
+    const bool ascii = IsAscii(text);
+    if (!ascii && !IsUtf8(text)) {
         return Refused(ImportRefusal::notText);
     }
-    const CsvRead csv = ReadCsv(text);
-    if (csv.unfinishedQuote) {
-        return Refused(ImportRefusal::unfinishedQuote);
-    }
+    CsvRecords records(text);
+    CsvFields record;
     const std::optional<ImportColumns> columns =
-        csv.records.empty() ? std::nullopt : DetectColumns(csv.records.front().fields);
+        records.Next(record) ? DetectColumns(record.fields) : std::nullopt;
     if (!columns) {
-        return Refused(ImportRefusal::noColumns);
+        return RefusedUnread(records);
     }
     ImportRead read;
     read.format = columns->format;
-    for (std::size_t i = 1; i < csv.records.size(); ++i) {
-        TakeRecord(csv.records[i], *columns, read);
+    // Room for a row a line, so that the rows move never.
+    // Speed: the rows grown as they came took 7% of the import of 100 000 rows; guarded by
+    // bench/run.sh's import; the Windows product runs it.
+    read.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    while (records.Next(record)) {
+        TakeRecord(record, *columns, ascii, read);
+    }
+    if (records.Unfinished()) {
+        return Refused(ImportRefusal::unfinishedQuote);
     }
     return read;
 }
