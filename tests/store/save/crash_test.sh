@@ -384,11 +384,16 @@ sweep_seam() {
     if [ "$kind" = read ] && [ "$last" = read ]; then continue; fi
     last="$kind"
     n=$((n + 1))
-    restore "$place"
-    rc=0
-    # shellcheck disable=SC2086
-    run_tool save "${dir[$place]}" ${options[$place]} --kill-at "$kind" "$ord" \
-      >/dev/null 2>&1 || rc=$?
+    # A second try where the save ended first: a holder's retries, which add opens, come and
+    # go with the machine's load under Wine.
+    for _ in 1 2; do
+      restore "$place"
+      rc=0
+      # shellcheck disable=SC2086
+      run_tool save "${dir[$place]}" ${options[$place]} --kill-at "$kind" "$ord" \
+        >/dev/null 2>&1 || rc=$?
+      [ "$rc" -ne 9 ] || break
+    done
     judge "$place" "$n" "$kind#$ord" seam "$([ $rc -eq 9 ] && echo yes || echo no)"
   done <"$calls"
 }
