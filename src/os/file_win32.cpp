@@ -214,6 +214,27 @@ std::uint64_t native::Seed() {
            (static_cast<std::uint64_t>(GetCurrentProcessId()) << 40) ^ (++count << 20);
 }
 
+namespace {
+
+// A temporary file under a name of its own; taken where the name stands already. Share mode 0
+// tells the next start that a save is writing it: it cannot be deleted.
+File CreateNewTemp(const std::string& name, SECURITY_ATTRIBUTES* attributes, bool& taken,
+                   std::error_code& ec) {
+    HANDLE h = OpenUnshared(name, GENERIC_WRITE, CREATE_NEW, 0, attributes);
+    if (h != INVALID_HANDLE_VALUE) {
+        return File(reinterpret_cast<std::intptr_t>(h));
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS) {
+        taken = true;
+    } else {
+        ec = ErrorFor(name, error);
+    }
+    return {};
+}
+
+}  // namespace
+
 native::TempMaker native::TempMakerFor(const File* old) {
     // The old file's access list from the start, so that the new file is never more open;
     // where it cannot be read, the folder's, as for any new file.
@@ -225,19 +246,7 @@ native::TempMaker native::TempMakerFor(const File* old) {
     }
     return [sd](const std::string& name, bool& taken, std::error_code& ec) -> File {
         SECURITY_ATTRIBUTES attributes{sizeof attributes, sd->Get(), FALSE};
-        // Share mode 0 tells the next start that a save is writing it: it cannot be deleted.
-        HANDLE h =
-            OpenUnshared(name, GENERIC_WRITE, CREATE_NEW, 0, sd->Get() ? &attributes : nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            return File(reinterpret_cast<std::intptr_t>(h));
-        }
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_EXISTS) {
-            taken = true;
-        } else {
-            ec = ErrorFor(name, error);
-        }
-        return {};
+        return CreateNewTemp(name, sd->Get() ? &attributes : nullptr, taken, ec);
     };
 }
 
@@ -310,17 +319,7 @@ native::TempMaker native::PrivateTempMaker() {
             ec = made;
             return {};
         }
-        HANDLE h = OpenUnshared(name, GENERIC_WRITE, CREATE_NEW, 0, sd->Attributes());
-        if (h != INVALID_HANDLE_VALUE) {
-            return File(reinterpret_cast<std::intptr_t>(h));
-        }
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_EXISTS) {
-            taken = true;
-        } else {
-            ec = ErrorFor(name, error);
-        }
-        return {};
+        return CreateNewTemp(name, sd->Attributes(), taken, ec);
     };
 }
 
