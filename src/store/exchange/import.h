@@ -2,8 +2,12 @@
 // Passwords that a browser or another password manager exported, as a CSV file, taken into
 // the list: the file read into rows, and those rows merged as a conflict copy is.
 
+#include <cstddef>
 #include <ctime>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/list/entry_list.h"
@@ -43,10 +47,40 @@ enum class SkipReason {
     noAddress,  // neither an address nor a title
 };
 
+// Views into the bytes of the ImportRead that holds the row.
 struct ImportedRow {
-    std::string text;  // the address, a blank and the title after it where it says more
-    std::string userName;
-    std::string password;
+    std::string_view text;  // the address, a blank and the title after it where it says more
+    std::string_view userName;
+    std::string_view password;
+};
+
+// The bytes that a read's rows view: the file's own text, and texts made of it, in chunks that
+// never move.
+// Speed: three std::strings a row, and their page faults, took a third of the read of a
+// 100 000-row export; guarded by bench/run.sh's import; the Windows product runs it.
+class ImportBytes {
+public:
+    ImportBytes() = default;
+    // A copy shares the bytes so far, and keeps what it is given later in chunks of its own.
+    ImportBytes(const ImportBytes& other) : m_held(other.m_held), m_chunks(other.m_chunks) {}
+    ImportBytes& operator=(const ImportBytes& other);
+    ImportBytes(ImportBytes&& other) noexcept;
+    ImportBytes& operator=(ImportBytes&& other) noexcept;
+    ~ImportBytes() = default;
+
+    // Holds text, whose bytes the rows may view from then on.
+    std::string_view Hold(std::string text);
+    // A copy of the pieces one after another, that lives as long as this.
+    std::string_view Keep(std::initializer_list<std::string_view> pieces);
+    // Piece itself where it lies in a held text, else Keep's copy.
+    std::string_view Lasting(std::string_view piece);
+
+private:
+    static constexpr std::size_t kChunk = std::size_t{64} << 10;
+    std::vector<std::shared_ptr<const std::string>> m_held;
+    std::vector<std::shared_ptr<char[]>> m_chunks;
+    char* m_free = nullptr;  // in the last chunk, which no copy shares
+    std::size_t m_left = 0;
 };
 
 struct SkippedRow {
@@ -58,12 +92,17 @@ struct SkippedRow {
 struct ImportRead {
     ImportFormat format = ImportFormat::guessed;
     ImportRefusal refusal = ImportRefusal::none;
+    ImportBytes bytes;
     std::vector<ImportedRow> rows;  // in file order
     std::vector<SkippedRow> skipped;
     int notes = 0;           // rows whose notes are not kept
     int oneTimeSecrets = 0;  // rows whose one-time-password secret is not kept
     int extraFields = 0;     // rows with other fields that are not kept
     int notLogins = 0;       // rows that hold no login (secure notes, cards): not taken
+    // A row of copies of the three.
+    void Add(std::string_view text, std::string_view userName, std::string_view password) {
+        rows.push_back({bytes.Keep({text}), bytes.Keep({userName}), bytes.Keep({password})});
+    }
 };
 
 // Reads path: raises a FileError where it cannot be read (missing, another's, too large).

@@ -52,6 +52,6 @@ std::string ReadWhole(const std::string& path) {
 
 }  // namespace
 
-ImportRead ReadImport(const std::string& path) { return ReadImportBytes(ReadWhole(path)); }
+ImportRead ReadImport(const std::string& path) { return TakeImportBytes(ReadWhole(path)); }
 
 }  // namespace lv

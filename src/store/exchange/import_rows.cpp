@@ -89,9 +89,10 @@ private:
     const CsvFields& m_record;
 };
 
-// What one record holds, in UTF-8, before the checks.
+// What one record holds, in UTF-8, before the checks. Its text is base, and said and comment
+// after a blank each where they are not empty.
 struct Parts {
-    std::string text;
+    std::string_view base, said, comment;
     std::string_view userName, password;
     bool notes = false, oneTimeSecret = false, extraFields = false;
 };
@@ -119,13 +120,12 @@ Parts PartsOf(const Fields& fields, const ImportColumns& columns) {
             parts.notes = true;
         }
     }
-    parts.text.reserve(address.size() + title.size() + comment.size() + 2);
-    parts.text = address.empty() ? title : address;
+    parts.base = address.empty() ? title : address;
     if (!address.empty() && TitleSaysMore(title, address) && comment.find(title) == comment.npos) {
-        parts.text.append(" ").append(title);
+        parts.said = title;
     }
-    if (!comment.empty() && !parts.text.empty()) {
-        parts.text.append(" ").append(comment);
+    if (!parts.base.empty()) {
+        parts.comment = comment;
     }
     for (int column : columns.userNames) {
         if (!fields[column].empty()) {
@@ -139,11 +139,38 @@ Parts PartsOf(const Fields& fields, const ImportColumns& columns) {
     return parts;
 }
 
+std::string JoinedText(const Parts& parts) {
+    std::string text(parts.base);
+    for (const std::string_view more : {parts.said, parts.comment}) {
+        if (!more.empty()) {
+            text.append(" ").append(more);
+        }
+    }
+    return text;
+}
+
+// The text of parts, kept in bytes: the base itself where nothing follows it.
+std::string_view TextOf(const Parts& parts, ImportBytes& bytes) {
+    if (parts.said.empty() && parts.comment.empty()) {
+        return bytes.Lasting(parts.base);
+    }
+    if (parts.comment.empty()) {
+        return bytes.Keep({parts.base, " ", parts.said});
+    }
+    if (parts.said.empty()) {
+        return bytes.Keep({parts.base, " ", parts.comment});
+    }
+    return bytes.Keep({parts.base, " ", parts.said, " ", parts.comment});
+}
+
 // What of the list cannot keep a field holds, in one pass over it.
 // Speed: a search for each of the four took 5% of the import of 100 000 rows in the profile;
 // guarded by bench/run.sh's import; the Windows product runs it.
 struct Unkept {
     bool lineBreak = false, nul = false, endOfText = false;
+    Unkept operator|(const Unkept& other) const {
+        return {lineBreak || other.lineBreak, nul || other.nul, endOfText || other.endOfText};
+    }
 };
 Unkept UnkeptIn(std::string_view field) {
     Unkept unkept;
@@ -159,11 +186,11 @@ Unkept UnkeptIn(std::string_view field) {
 
 // A line break in any field first; then, field by field, a NUL before a 0x1A.
 std::optional<SkipReason> ReasonToSkip(const Parts& parts) {
-    if (parts.text.empty()) {
+    if (parts.base.empty()) {
         return SkipReason::noAddress;
     }
-    const Unkept fields[] = {UnkeptIn(parts.text), UnkeptIn(parts.userName),
-                             UnkeptIn(parts.password)};
+    const Unkept fields[] = {UnkeptIn(parts.base) | UnkeptIn(parts.said) | UnkeptIn(parts.comment),
+                             UnkeptIn(parts.userName), UnkeptIn(parts.password)};
     for (const Unkept& field : fields) {
         if (field.lineBreak) {
             return SkipReason::lineBreak;
@@ -226,20 +253,20 @@ void TakeRecord(const CsvFields& record, const ImportColumns& columns, bool asci
         ++read.notLogins;
         return;
     }
-    Parts parts = PartsOf(fields, columns);
+    const Parts parts = PartsOf(fields, columns);
     std::optional<SkipReason> skip = ReasonToSkip(parts);
     if (!skip && !ascii) {
-        std::optional<std::string> text = FromUtf8(parts.text);
+        std::optional<std::string> text = FromUtf8(JoinedText(parts));
         std::optional<std::string> userName = FromUtf8(parts.userName);
         std::optional<std::string> password = FromUtf8(parts.password);
         if (text && userName && password) {
-            read.rows.push_back({std::move(*text), std::move(*userName), std::move(*password)});
+            read.Add(*text, *userName, *password);
         } else {
             skip = SkipReason::codePage;
         }
     } else if (!skip) {
-        read.rows.push_back(
-            {std::move(parts.text), std::string(parts.userName), std::string(parts.password)});
+        read.rows.push_back({TextOf(parts, read.bytes), read.bytes.Lasting(parts.userName),
+                             read.bytes.Lasting(parts.password)});
     }
     if (skip) {
         read.skipped.push_back({record.line, NameOf(fields, columns), *skip});

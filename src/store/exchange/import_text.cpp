@@ -1,6 +1,9 @@
 #include "store/exchange/import_text.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <utility>
 
 #include "collate/code_page.h"
 #include "store/exchange/ascii.h"
@@ -30,7 +33,8 @@ ImportRead RefusedUnread(CsvRecords& records) {
                                         : ImportRefusal::noColumns);
 }
 
-ImportRead ReadCsvText(std::string_view text) {
+// The rows of text, which held holds.
+ImportRead ReadCsvText(ImportBytes held, std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
     }
@@ -49,6 +53,7 @@ ImportRead ReadCsvText(std::string_view text) {
         return RefusedUnread(records);
     }
     ImportRead read;
+    read.bytes = std::move(held);
     read.format = columns->format;
     // Room for a row a line, so that the rows move never.
     // Speed: the rows grown as they came took 7% of the import of 100 000 rows; guarded by
@@ -65,15 +70,89 @@ ImportRead ReadCsvText(std::string_view text) {
 
 }  // namespace
 
-ImportRead ReadImportBytes(std::string_view bytes) {
-    if (!LooksLikeZip(bytes)) {
-        return ReadCsvText(bytes);
+ImportBytes& ImportBytes::operator=(const ImportBytes& other) {
+    if (this != &other) {
+        m_held = other.m_held;
+        m_chunks = other.m_chunks;
+        m_free = nullptr;
+        m_left = 0;
     }
-    const std::optional<std::string> credentials = ZipEntry(bytes, "credentials.csv", kLargestText);
+    return *this;
+}
+
+ImportBytes::ImportBytes(ImportBytes&& other) noexcept
+    : m_held(std::move(other.m_held)),
+      m_chunks(std::move(other.m_chunks)),
+      m_free(std::exchange(other.m_free, nullptr)),
+      m_left(std::exchange(other.m_left, 0)) {}
+
+ImportBytes& ImportBytes::operator=(ImportBytes&& other) noexcept {
+    if (this != &other) {
+        m_held = std::move(other.m_held);
+        m_chunks = std::move(other.m_chunks);
+        m_free = std::exchange(other.m_free, nullptr);
+        m_left = std::exchange(other.m_left, 0);
+    }
+    return *this;
+}
+
+std::string_view ImportBytes::Hold(std::string text) {
+    m_held.push_back(std::make_shared<const std::string>(std::move(text)));
+    return *m_held.back();
+}
+
+std::string_view ImportBytes::Keep(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) {
+        size += piece.size();
+    }
+    if (size == 0) {
+        return "";  // never a null pointer, which the list's copies of a pair may not take
+    }
+    if (size > m_left) {
+        const std::size_t chunk = std::max(size, kChunk);
+        m_chunks.push_back(std::shared_ptr<char[]>(new char[chunk]));
+        m_free = m_chunks.back().get();
+        m_left = chunk;
+    }
+    char* const start = m_free;
+    for (const std::string_view piece : pieces) {
+        if (!piece.empty()) {
+            std::memcpy(m_free, piece.data(), piece.size());
+            m_free += piece.size();
+        }
+    }
+    m_left -= size;
+    return {start, size};
+}
+
+std::string_view ImportBytes::Lasting(std::string_view piece) {
+    const std::less<const char*> before;
+    for (const std::shared_ptr<const std::string>& held : m_held) {
+        const char* const begin = held->data();
+        if (!before(piece.data(), begin) &&
+            !before(begin + held->size(), piece.data() + piece.size())) {
+            return piece;
+        }
+    }
+    return Keep({piece});
+}
+
+ImportRead TakeImportBytes(std::string bytes) {
+    ImportBytes held;
+    const std::string_view text = held.Hold(std::move(bytes));
+    if (!LooksLikeZip(text)) {
+        return ReadCsvText(std::move(held), text);
+    }
+    std::optional<std::string> credentials = ZipEntry(text, "credentials.csv", kLargestText);
     if (!credentials) {
         return Refused(ImportRefusal::notText);
     }
-    return ReadCsvText(*credentials);
+    ImportBytes entry;
+    const std::string_view csv = entry.Hold(std::move(*credentials));
+    return ReadCsvText(std::move(entry), csv);
 }
+
+ImportRead ReadImportBytes(std::string_view bytes) { return TakeImportBytes(std::string(bytes)); }
 
 }  // namespace lv

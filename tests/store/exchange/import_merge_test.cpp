@@ -47,7 +47,7 @@ std::set<Row> RowsOf(const EntryList& list) {
 ImportRead ReadOf(const std::vector<Row>& rows) {
     ImportRead read;
     for (const auto& [text, user, password] : rows) {
-        read.rows.push_back({text, user, password});
+        read.Add(text, user, password);
     }
     return read;
 }

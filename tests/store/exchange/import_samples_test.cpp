@@ -214,6 +214,11 @@ TEST(ImportBytes, Rows) {
          {{"https://a.example", "u ", " p "}},
          {}},
         {"a record of empty fields", ",,,,\n", {}, {}},
+        {"fields whose quotes came off, in rows one after another",
+         "a.example,\"https://a.example/?q=\"\"x\"\"\",\"u\"\"1\",\"p\"\"1\",\n"
+         "b.example,\"https://b.example/\",\"u2\",\"p\"\"2\",\n",
+         {{"https://a.example/?q=\"x\"", "u\"1", "p\"1"}, {"https://b.example/", "u2", "p\"2"}},
+         {}},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -69,7 +69,7 @@ ImportPlan MergeEveryRow(const ImportRead& read, EntryList& list, ChangeRecord& 
     std::map<std::string, std::vector<const ImportedRow*>> pairs;
     std::vector<std::vector<const ImportedRow*>> rounds;
     for (const ImportedRow& row : read.rows) {
-        auto& given = pairs[row.text];
+        auto& given = pairs[std::string(row.text)];
         if (std::none_of(given.begin(), given.end(), [&](const ImportedRow* was) {
                 return was->userName == row.userName && was->password == row.password;
             })) {
@@ -127,7 +127,7 @@ TEST(ImportSplit, EndsAsMergingEveryRow) {
         SCOPED_TRACE("list:\n" + Describe(listRows) + "file:\n" + Describe(fileRows));
         ImportRead read;
         for (const auto& [text, user, password] : fileRows) {
-            read.rows.push_back({text, user, password});
+            read.Add(text, user, password);
         }
         EntryList expected, list;
         Fill(expected, listRows);

@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
         }
         std::printf("format %d\n", static_cast<int>(read.format));
         for (const lv::ImportedRow& row : read.rows) {
-            std::printf("%s\t%s\t%s\n", row.text.c_str(), row.userName.c_str(),
-                        row.password.c_str());
+            std::printf("%.*s\t%.*s\t%.*s\n", static_cast<int>(row.text.size()), row.text.data(),
+                        static_cast<int>(row.userName.size()), row.userName.data(),
+                        static_cast<int>(row.password.size()), row.password.data());
         }
         std::printf("skipped %zu\n", read.skipped.size());
     } catch (const std::exception& e) {
