@@ -118,8 +118,9 @@ EntryList::Entry* EntryList::Pack(std::string_view url, std::string_view userNam
         entry->loadedPair = 1;
         entry->pairLength[0] = static_cast<std::uint16_t>(userName.size());
         entry->pairLength[1] = static_cast<std::uint16_t>(password.size());
-        std::memcpy(bytes, userName.data(), userName.size());
-        std::memcpy(bytes + userName.size(), password.data(), password.size());
+        // A copy, not memcpy: an empty view may hold no pointer at all.
+        std::copy(userName.begin(), userName.end(), bytes);
+        std::copy(password.begin(), password.end(), bytes + userName.size());
     } else {
         m_values.emplace(entry, Values::Of(userName, password));
     }

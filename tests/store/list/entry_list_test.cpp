@@ -157,6 +157,20 @@ TEST_F(EntryListTest, LoaderSortsOnceAndTheLastRecordOfATextWins) {
     EXPECT_EQ(list.InsertRow("beta"), 2);
 }
 
+// An empty view may point nowhere, as an importer's fields can: the pair still packs.
+TEST_F(EntryListTest, ALoaderTakesEmptyViewsThatPointNowhere) {
+    {
+        EntryList::Loader loader(list);
+        loader.Add("a.com", std::string_view(), std::string_view());
+        loader.Add("b.com", "u", std::string_view());
+        loader.Finish();
+    }
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"a.com", "b.com"}));
+    EXPECT_EQ(list.RowUserName(0), "");
+    EXPECT_EQ(list.RowUserName(1), "u");
+    EXPECT_EQ(list.RowPassword(1), "");
+}
+
 // Lists in shapes that tie in the sort's first key bytes, in long runs and across the list;
 // lists in row order already, as the program saves them, and one in order but for its last.
 TEST_F(EntryListTest, ALargeLoadSortsAsCompareDoesWhereverItsTiesFall) {
