@@ -27,7 +27,7 @@ check "GUI subsystem" grep -Eq '^Subsystem[[:space:]]+00000002' "$tmp/headers"
 sed -n 's/^[[:space:]]*DLL Name: //p' "$tmp/headers" | tr 'A-Z' 'a-z' | sort -u >"$tmp/dlls"
 echo "     imports: $(tr '\n' ' ' <"$tmp/dlls")"
 check "imports at all" test -s "$tmp/dlls"
-check "only Windows DLLs" bash -c "! grep -Evx 'kernel32.dll|user32.dll|gdi32.dll|comctl32.dll|advapi32.dll|shell32.dll|msvcrt.dll|ole32.dll|oleacc.dll' '$tmp/dlls'"
+check "only Windows DLLs" bash -c "! grep -Evx 'kernel32.dll|user32.dll|gdi32.dll|comctl32.dll|advapi32.dll|shell32.dll|msvcrt.dll|ole32.dll|oleacc.dll|comdlg32.dll|bcrypt.dll' '$tmp/dlls'"
 
 wrestool -l "$exe" >"$tmp/resources"
 has() { grep -q -- "--type=$1 --name=$2 --language=$3 " "$tmp/resources"; }
