@@ -81,9 +81,13 @@ void CDialog::StartTimer(unsigned timer, unsigned milliseconds) {
 
 void CDialog::StopTimer(unsigned timer) { m_host->StopTimer(timer); }
 
-ChosenFile CDialog::AskOpenFile(const FileDialogSpec& spec) { return m_host->AskOpenFile(spec); }
+ChosenFile CDialog::AskOpenFile(const FileDialogOptions& options) {
+    return m_host->AskOpenFile(options);
+}
 
-ChosenFile CDialog::AskSaveFile(const FileDialogSpec& spec) { return m_host->AskSaveFile(spec); }
+ChosenFile CDialog::AskSaveFile(const FileDialogOptions& options) {
+    return m_host->AskSaveFile(options);
+}
 
 void CDialog::SetIcon(IconHandle icon, bool big) { m_host->SetIcon(icon, big); }
 

@@ -87,8 +87,8 @@ public:
     void StartTimer(unsigned timer, unsigned milliseconds);
     void StopTimer(unsigned timer);
     // The system's file dialogs; an empty path where the user cancelled.
-    ChosenFile AskOpenFile(const FileDialogSpec& spec);
-    ChosenFile AskSaveFile(const FileDialogSpec& spec);
+    ChosenFile AskOpenFile(const FileDialogOptions& options);
+    ChosenFile AskSaveFile(const FileDialogOptions& options);
     void SetIcon(IconHandle icon, bool big);
     bool IsIconic() const;
     // Paints the minimised window's icon where place puts it.

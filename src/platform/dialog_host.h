@@ -72,8 +72,8 @@ public:
     virtual void StopTimer(unsigned timer) = 0;
     // The system's file dialogs, owned by this window: the chosen path, or none on Cancel.
     // The save dialog never asks itself about a file that exists: the caller does.
-    virtual ChosenFile AskOpenFile(const FileDialogSpec& spec) = 0;
-    virtual ChosenFile AskSaveFile(const FileDialogSpec& spec) = 0;
+    virtual ChosenFile AskOpenFile(const FileDialogOptions& options) = 0;
+    virtual ChosenFile AskSaveFile(const FileDialogOptions& options) = 0;
     virtual void SetIcon(IconHandle icon, bool big) = 0;
     // An owner box: the given caption and type, owned by this window.
     virtual int MessageBox(std::string_view text, std::string_view caption, unsigned type) = 0;

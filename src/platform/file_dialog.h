@@ -11,7 +11,7 @@ struct FileFilter {
     std::string patterns;  // "*.csv;*.zip"
 };
 
-struct FileDialogSpec {
+struct FileDialogOptions {
     std::string title;
     std::vector<FileFilter> filters;  // the first is chosen at the start
     std::string defaultExtension;     // put after a name typed without one ("csv"), if any

@@ -10,7 +10,7 @@ namespace lv {
 namespace {
 
 // The dialog's filters, in the order of ExportFormat.
-FileDialogSpec ExportDialog() {
+FileDialogOptions ExportDialog() {
     return {kExportTitle,
             {{kExportCsvFilter, kExportCsvPatterns}, {kExportXmlFilter, kExportXmlPatterns}},
             "csv",

@@ -10,7 +10,7 @@
 namespace lv {
 namespace {
 
-FileDialogSpec ImportDialog() {
+FileDialogOptions ImportDialog() {
     return {kImportTitle,
             {{kImportFilter, kImportPatterns}, {kAllFilesFilter, kAllFilesPatterns}},
             "",

@@ -133,14 +133,14 @@ void FakeHost::StartTimer(unsigned timer, unsigned milliseconds) { timers[timer]
 
 void FakeHost::StopTimer(unsigned timer) { timers.erase(timer); }
 
-ChosenFile FakeHost::AskOpenFile(const FileDialogSpec& spec) {
+ChosenFile FakeHost::AskOpenFile(const FileDialogOptions& options) {
     m_platform.log.push_back("AskOpenFile");
-    return m_platform.ChooseFile(spec);
+    return m_platform.ChooseFile(options);
 }
 
-ChosenFile FakeHost::AskSaveFile(const FileDialogSpec& spec) {
+ChosenFile FakeHost::AskSaveFile(const FileDialogOptions& options) {
     m_platform.log.push_back("AskSaveFile");
-    return m_platform.ChooseFile(spec);
+    return m_platform.ChooseFile(options);
 }
 
 bool FakeHost::PressShortcut(char letter) {
@@ -325,8 +325,8 @@ void FakePlatform::OtherProgramCopies(std::string text) {
     placedStillThere = false;
 }
 
-ChosenFile FakePlatform::ChooseFile(const FileDialogSpec& spec) {
-    fileDialogs.push_back(spec);
+ChosenFile FakePlatform::ChooseFile(const FileDialogOptions& options) {
+    fileDialogs.push_back(options);
     if (chosenFiles.empty()) {
         return {};
     }

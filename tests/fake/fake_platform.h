@@ -48,8 +48,8 @@ public:
     void AddShortcut(char letter, int command) override;
     void StartTimer(unsigned timer, unsigned milliseconds) override;
     void StopTimer(unsigned timer) override;
-    ChosenFile AskOpenFile(const FileDialogSpec& spec) override;
-    ChosenFile AskSaveFile(const FileDialogSpec& spec) override;
+    ChosenFile AskOpenFile(const FileDialogOptions& options) override;
+    ChosenFile AskSaveFile(const FileDialogOptions& options) override;
     void SetIcon(IconHandle icon, bool big) override;
     int MessageBox(std::string_view text, std::string_view caption, unsigned type) override;
     bool IsIconic() const override { return iconic; }
@@ -125,7 +125,7 @@ public:
     std::function<void()> whileBoxUp;
     // What the user chooses in the file dialogs, in order; once they run out, Cancel.
     std::deque<ChosenFile> chosenFiles;
-    std::vector<FileDialogSpec> fileDialogs;  // each dialog shown, in order
+    std::vector<FileDialogOptions> fileDialogs;  // each dialog shown, in order
 
     // Platform
     void InitCommonControls() override { log.push_back("InitCommonControls"); }
@@ -147,7 +147,7 @@ public:
     // Another program puts text on the clipboard.
     void OtherProgramCopies(std::string text);
 
-    ChosenFile ChooseFile(const FileDialogSpec& spec);
+    ChosenFile ChooseFile(const FileDialogOptions& options);
     int Answer(unsigned type);
     void Prepare(FakeHost& host);
     void Run(FakeHost& host);

@@ -136,14 +136,14 @@ void FillFileDialog(QWidget* box, int filter, const QString& typed) {
     QTest::keyClick(popup != nullptr ? popup : name, Qt::Key_Return);
 }
 
-FileDialogSpec Spec(const char* name) {
-    FileDialogSpec spec;
-    spec.title = "Choose";
-    spec.filters = {
+FileDialogOptions DialogOptions(const char* name) {
+    FileDialogOptions options;
+    options.title = "Choose";
+    options.filters = {
         {"CSV files (*.csv)", "*.csv"}, {"KeePass XML (*.xml)", "*.xml"}, {"All files", "*.*"}};
-    spec.defaultExtension = "csv";
-    spec.name = name;
-    return spec;
+    options.defaultExtension = "csv";
+    options.name = name;
+    return options;
 }
 
 void PlaceOnClipboard(Clipboard& clipboard, const char* text) {
@@ -307,8 +307,8 @@ void FrameworkCallsTest::fileDialogs() {
                 modality = box->windowModality();
                 FillFileDialog(box, filter, folder.filePath(typed));
             });
-        const FileDialogSpec spec = Spec(name);
-        result = save ? dialog.AskSaveFile(spec) : dialog.AskOpenFile(spec);
+        const FileDialogOptions options = DialogOptions(name);
+        result = save ? dialog.AskSaveFile(options) : dialog.AskOpenFile(options);
         QVERIFY(fill.Ran());
         QCOMPARE(owner, window);
         QCOMPARE(modality, Qt::WindowModal);
@@ -323,7 +323,7 @@ void FrameworkCallsTest::fileDialogCancel() {
     RunProbe(dialog, [&](QWidget*) {
         lv::qttest::OnModal cancel([](QWidget* w) { return w->objectName() == "importDialog"; },
                                    [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
-        result = dialog.AskOpenFile(Spec("importDialog"));
+        result = dialog.AskOpenFile(DialogOptions("importDialog"));
         QVERIFY(cancel.Ran());
     });
     QVERIFY(!result);

@@ -41,12 +41,12 @@ std::string MenuItems(HMENU menu) {
     return items;
 }
 
-FileDialogSpec Spec() {
-    FileDialogSpec spec;
-    spec.title = "Choose";
-    spec.filters = {{"CSV files (*.csv)", "*.csv"}, {"KeePass XML (*.xml)", "*.xml"}};
-    spec.defaultExtension = "csv";
-    return spec;
+FileDialogOptions DialogOptions() {
+    FileDialogOptions options;
+    options.title = "Choose";
+    options.filters = {{"CSV files (*.csv)", "*.csv"}, {"KeePass XML (*.xml)", "*.xml"}};
+    options.defaultExtension = "csv";
+    return options;
 }
 
 class ProbeDialog : public CDialog {
@@ -98,7 +98,8 @@ private:
     bool Clicked(int id) {
         Clipboard& clipboard = GetPlatform().GetClipboard();
         if (id == kOpen || id == kSave) {
-            const ChosenFile chosen = id == kOpen ? AskOpenFile(Spec()) : AskSaveFile(Spec());
+            const ChosenFile chosen =
+                id == kOpen ? AskOpenFile(DialogOptions()) : AskSaveFile(DialogOptions());
             std::string line = id == kOpen ? "open " : "save ";
             Log(line.append(chosen.path).append(" ").append(std::to_string(chosen.filter)));
         } else if (id == kCopy) {

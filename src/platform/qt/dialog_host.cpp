@@ -195,12 +195,12 @@ void QtDialogHost::StopTimer(unsigned timer) {
     }
 }
 
-ChosenFile QtDialogHost::AskOpenFile(const FileDialogSpec& spec) {
-    return AskOpenFileName(m_window.get(), spec);
+ChosenFile QtDialogHost::AskOpenFile(const FileDialogOptions& options) {
+    return AskOpenFileName(m_window.get(), options);
 }
 
-ChosenFile QtDialogHost::AskSaveFile(const FileDialogSpec& spec) {
-    return AskSaveFileName(m_window.get(), spec);
+ChosenFile QtDialogHost::AskSaveFile(const FileDialogOptions& options) {
+    return AskSaveFileName(m_window.get(), options);
 }
 
 void QtDialogHost::SetIcon(IconHandle icon, bool) {

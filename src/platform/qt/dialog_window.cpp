@@ -43,9 +43,7 @@ DialogWindow::DialogWindow(const DialogTemplate& dialog, QWidget* owner, WindowE
     if (dialog.style & style::kSysMenu) {
         m_menu = new QMenu(this);
         m_menu->setObjectName(QStringLiteral("windowMenu"));
-        QAction* close = m_menu->addAction(QString::fromLatin1(kSystemMenuCloseText));
-        close->setObjectName(QStringLiteral("sysCommand_%1").arg(kScClose));
-        connect(close, &QAction::triggered, this, [this] { m_events.SysCommand(kScClose); });
+        m_menu->addAction(MenuItem(QString::fromLatin1(kSystemMenuCloseText), kScClose));
     }
 }
 

@@ -18,10 +18,11 @@ QString NameFilter(const FileFilter& filter) {
     return name + QStringLiteral(" (") + patterns + u')';
 }
 
-ChosenFile Ask(QWidget* owner, const FileDialogSpec& spec, QFileDialog::AcceptMode mode,
+ChosenFile Ask(QWidget* owner, const FileDialogOptions& options, QFileDialog::AcceptMode mode,
                const char* defaultName) {
-    QFileDialog dialog(owner, ToQt(spec.title));
-    dialog.setObjectName(spec.name.empty() ? QString::fromLatin1(defaultName) : ToQt(spec.name));
+    QFileDialog dialog(owner, ToQt(options.title));
+    dialog.setObjectName(options.name.empty() ? QString::fromLatin1(defaultName)
+                                              : ToQt(options.name));
     dialog.setAcceptMode(mode);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, mode == QFileDialog::AcceptSave);
@@ -29,13 +30,13 @@ ChosenFile Ask(QWidget* owner, const FileDialogSpec& spec, QFileDialog::AcceptMo
                                                        : QFileDialog::AnyFile);
     dialog.setWindowModality(Qt::WindowModal);
     QStringList filters;
-    for (const FileFilter& filter : spec.filters) {
+    for (const FileFilter& filter : options.filters) {
         filters << NameFilter(filter);
     }
     dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(ToQt(spec.defaultExtension));
-    if (!spec.fileName.empty()) {
-        dialog.selectFile(ToQt(spec.fileName));
+    dialog.setDefaultSuffix(ToQt(options.defaultExtension));
+    if (!options.fileName.empty()) {
+        dialog.selectFile(ToQt(options.fileName));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
@@ -46,12 +47,12 @@ ChosenFile Ask(QWidget* owner, const FileDialogSpec& spec, QFileDialog::AcceptMo
 
 }  // namespace
 
-ChosenFile AskOpenFileName(QWidget* owner, const FileDialogSpec& spec) {
-    return Ask(owner, spec, QFileDialog::AcceptOpen, "openFileDialog");
+ChosenFile AskOpenFileName(QWidget* owner, const FileDialogOptions& options) {
+    return Ask(owner, options, QFileDialog::AcceptOpen, "openFileDialog");
 }
 
-ChosenFile AskSaveFileName(QWidget* owner, const FileDialogSpec& spec) {
-    return Ask(owner, spec, QFileDialog::AcceptSave, "saveFileDialog");
+ChosenFile AskSaveFileName(QWidget* owner, const FileDialogOptions& options) {
+    return Ask(owner, options, QFileDialog::AcceptSave, "saveFileDialog");
 }
 
 }  // namespace lv::qt

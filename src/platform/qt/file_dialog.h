@@ -8,8 +8,8 @@
 
 namespace lv::qt {
 
-ChosenFile AskOpenFileName(QWidget* owner, const FileDialogSpec& spec);
+ChosenFile AskOpenFileName(QWidget* owner, const FileDialogOptions& options);
 // Asks nothing about a file that exists: the caller does.
-ChosenFile AskSaveFileName(QWidget* owner, const FileDialogSpec& spec);
+ChosenFile AskSaveFileName(QWidget* owner, const FileDialogOptions& options);
 
 }  // namespace lv::qt

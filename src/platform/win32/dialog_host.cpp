@@ -276,12 +276,12 @@ void Win32DialogHost::StartTimer(unsigned timer, unsigned milliseconds) {
 
 void Win32DialogHost::StopTimer(unsigned timer) { ::KillTimer(m_hwnd, timer); }
 
-ChosenFile Win32DialogHost::AskOpenFile(const FileDialogSpec& spec) {
-    return AskOpenFileName(m_hwnd, spec);
+ChosenFile Win32DialogHost::AskOpenFile(const FileDialogOptions& options) {
+    return AskOpenFileName(m_hwnd, options);
 }
 
-ChosenFile Win32DialogHost::AskSaveFile(const FileDialogSpec& spec) {
-    return AskSaveFileName(m_hwnd, spec);
+ChosenFile Win32DialogHost::AskSaveFile(const FileDialogOptions& options) {
+    return AskSaveFileName(m_hwnd, options);
 }
 
 void Win32DialogHost::SetIcon(IconHandle icon, bool big) {

@@ -44,8 +44,8 @@ public:
     void AddShortcut(char letter, int command) override;
     void StartTimer(unsigned timer, unsigned milliseconds) override;
     void StopTimer(unsigned timer) override;
-    ChosenFile AskOpenFile(const FileDialogSpec& spec) override;
-    ChosenFile AskSaveFile(const FileDialogSpec& spec) override;
+    ChosenFile AskOpenFile(const FileDialogOptions& options) override;
+    ChosenFile AskSaveFile(const FileDialogOptions& options) override;
     void SetIcon(IconHandle icon, bool big) override;
     int MessageBox(std::string_view text, std::string_view caption, unsigned type) override;
 

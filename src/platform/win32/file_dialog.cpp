@@ -10,9 +10,9 @@ namespace {
 constexpr DWORD kPathSize = MAX_PATH * 4;
 
 // Each filter as its name and patterns, each closed by a NUL, and one more NUL at the end.
-std::string FilterText(const FileDialogSpec& spec) {
+std::string FilterText(const FileDialogOptions& options) {
     std::string text;
-    for (const FileFilter& filter : spec.filters) {
+    for (const FileFilter& filter : options.filters) {
         text += filter.name;
         text += '\0';
         text += filter.patterns;
@@ -22,20 +22,21 @@ std::string FilterText(const FileDialogSpec& spec) {
     return text;
 }
 
-ChosenFile Ask(HWND owner, const FileDialogSpec& spec, DWORD flags,
+ChosenFile Ask(HWND owner, const FileDialogOptions& options, DWORD flags,
                BOOL(WINAPI* ask)(LPOPENFILENAMEA)) {
-    const std::string filters = FilterText(spec);
+    const std::string filters = FilterText(options);
     std::string path(kPathSize, '\0');
-    spec.fileName.copy(path.data(), kPathSize - 1);
+    options.fileName.copy(path.data(), kPathSize - 1);
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter = spec.filters.empty() ? nullptr : filters.c_str();
+    dialog.lpstrFilter = options.filters.empty() ? nullptr : filters.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = path.data();
     dialog.nMaxFile = kPathSize;
-    dialog.lpstrTitle = spec.title.empty() ? nullptr : spec.title.c_str();
-    dialog.lpstrDefExt = spec.defaultExtension.empty() ? nullptr : spec.defaultExtension.c_str();
+    dialog.lpstrTitle = options.title.empty() ? nullptr : options.title.c_str();
+    dialog.lpstrDefExt =
+        options.defaultExtension.empty() ? nullptr : options.defaultExtension.c_str();
     dialog.Flags = flags;
     // A failure (CommDlgExtendedError tells which) leaves the window as a Cancel does.
     if (!ask(&dialog)) {
@@ -47,14 +48,14 @@ ChosenFile Ask(HWND owner, const FileDialogSpec& spec, DWORD flags,
 
 }  // namespace
 
-ChosenFile AskOpenFileName(HWND owner, const FileDialogSpec& spec) {
-    return Ask(owner, spec,
+ChosenFile AskOpenFileName(HWND owner, const FileDialogOptions& options) {
+    return Ask(owner, options,
                OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
                ::GetOpenFileNameA);
 }
 
-ChosenFile AskSaveFileName(HWND owner, const FileDialogSpec& spec) {
-    return Ask(owner, spec, OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
+ChosenFile AskSaveFileName(HWND owner, const FileDialogOptions& options) {
+    return Ask(owner, options, OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
                ::GetSaveFileNameA);
 }
 

@@ -6,8 +6,8 @@
 
 namespace lv::win32 {
 
-ChosenFile AskOpenFileName(HWND owner, const FileDialogSpec& spec);
+ChosenFile AskOpenFileName(HWND owner, const FileDialogOptions& options);
 // Asks nothing about a file that exists: the caller does.
-ChosenFile AskSaveFileName(HWND owner, const FileDialogSpec& spec);
+ChosenFile AskSaveFileName(HWND owner, const FileDialogOptions& options);
 
 }  // namespace lv::win32
