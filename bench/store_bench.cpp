@@ -21,9 +21,10 @@
 //                                    a Yes does; time and peak
 //   store_bench --export DIR OUT csv|xml   one load of DIR/sitelist.txt, then its export to OUT,
 //                                    each timed, and the peak memory of both
-//   store_bench --import DIR         writes DIR/chrome.csv from DIR/sitelist.txt as Chrome exports
-//                                    it, once; a load of DIR/sitelist.txt, then the import of that
-//                                    file into a one-entry list as the window does it, each timed
+//   store_bench --import DIR         writes DIR/chrome-columns.csv from DIR/sitelist.txt as the
+//                                    export does, once; a load of DIR/sitelist.txt, then the import
+//                                    of that file into a one-entry list as the window does it, each
+//                                    timed
 //   store_bench [benchmark flags]    runs the benchmarks on the files under $LV_BENCH_DIR
 
 #include <benchmark/benchmark.h>
@@ -388,7 +389,8 @@ int Export(const fs::path& dir, const fs::path& out, const char* format) {
     return 0;
 }
 
-// DIR's records as Chrome writes them, a text's host as its name and every field quoted.
+// DIR's records in Chrome's columns, as this program's export writes them, which the browsers
+// import: a text's host as its name, its address with a scheme as the url, its comment as the note.
 void WriteChromeExport(const fs::path& dir, const fs::path& csv) {
     lv::EntryList list;
     {
@@ -396,18 +398,12 @@ void WriteChromeExport(const fs::path& dir, const fs::path& csv) {
         lv::StoreFile file;
         lv::LoadStore(list, file);
     }
-    std::ofstream out(csv, std::ios::binary);
-    out << "name,url,username,password,note\n";
-    for (int i = 0; i < list.GetRowCount(); ++i) {
-        const std::string text(list.RowText(i));
-        out << '"' << text << "\",\"https://" << text << "/\",\"" << list.RowUserName(i) << "\",\""
-            << list.RowPassword(i) << "\",\"\"\n";
-    }
+    lv::ExportList(list, csv.string(), lv::ExportFormat::csv);
 }
 
 // What bench/run.sh sets against the load: read, plan and merge, as the window's Yes does them.
 int Import(const fs::path& dir) {
-    const fs::path csv = fs::absolute(dir / "chrome.csv");
+    const fs::path csv = fs::absolute(dir / "chrome-columns.csv");
     if (!fs::exists(csv)) {
         WriteChromeExport(dir, csv);
     }

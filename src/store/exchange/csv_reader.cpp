@@ -1,10 +1,16 @@
 #include "store/exchange/csv_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "store/exchange/ascii.h"
 
 namespace lv {
 
 bool CsvRecords::LineEnd() {
+    const std::size_t end = m_at;
     if (m_text[m_at] == '\n') {
         ++m_at;
     } else if (m_text[m_at] == '\r' && m_at + 1 < m_text.size() && m_text[m_at + 1] == '\n') {
@@ -12,22 +18,48 @@ bool CsvRecords::LineEnd() {
     } else {
         return false;
     }
+    m_bodyEnd = end;
     ++m_line;
     return true;
 }
 
-// Where the unquoted field from here ends: at a comma, a line end or the text's end. A lone CR
-// is the field's.
-std::size_t CsvRecords::UnquotedEnd() const {
-    std::size_t at = m_at;
+// A word's first byte is its lowest, on every machine this program is built for.
+static_assert(std::endian::native == std::endian::little);
+
+// The first comma, CR or LF from at, or the text's end: eight bytes at a time, the first of a
+// word's found by its lowest flag, which a borrow never sets falsely.
+std::size_t CsvRecords::NextStop(std::size_t at) const {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    const auto flags = [](std::uint64_t x) { return (x - kOnes) & ~x & 0x80 * kOnes; };
+    for (; at + 8 <= m_text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, m_text.data() + at, sizeof word);
+        if (const std::uint64_t found = flags(word ^ (',' * kOnes)) | flags(word ^ ('\n' * kOnes)) |
+                                        flags(word ^ ('\r' * kOnes))) {
+            return at + static_cast<std::size_t>(std::countr_zero(found) / 8);
+        }
+    }
     for (; at < m_text.size(); ++at) {
-        const char c = m_text[at];
-        if (c == ',' || c == '\n' ||
-            (c == '\r' && at + 1 < m_text.size() && m_text[at + 1] == '\n')) {
+        if (const char c = m_text[at]; c == ',' || c == '\n' || c == '\r') {
             break;
         }
     }
     return at;
+}
+
+// Where the unquoted field from here ends: at a comma, a line end or the text's end. A lone CR
+// is the field's.
+// Speed: a look at each byte took 16 ms of the read of 100 000 rows, eight at a time 4 ms;
+// guarded by bench/run.sh's import; the Windows product runs it.
+std::size_t CsvRecords::UnquotedEnd() const {
+    for (std::size_t at = m_at;;) {
+        const std::size_t stop = NextStop(at);
+        if (stop == m_text.size() || m_text[stop] != '\r' ||
+            (stop + 1 < m_text.size() && m_text[stop + 1] == '\n')) {
+            return stop;
+        }
+        at = stop + 1;
+    }
 }
 
 // Adds the text's bytes [from, to) to field: in place while they follow on from it in the text,
@@ -61,13 +93,6 @@ bool CsvRecords::Quoted(Span& field) {
         if (quote == std::string_view::npos) {
             return false;
         }
-        // Most fields hold no line break: a look for one, then the count only where there is.
-        // Speed: a byte loop that counted as it went read 100 000 rows in 114 ms, this in 105
-        // (the best of eight); guarded by bench/run.sh's import; the Windows product runs it.
-        const std::string_view inside = m_text.substr(m_at, quote - m_at);
-        if (inside.find('\n') != std::string_view::npos) {
-            m_line += static_cast<int>(std::count(inside.begin(), inside.end(), '\n'));
-        }
         Take(field, m_at, quote);
         m_at = quote + 1;
         if (!AtEnd() && m_text[m_at] == '"') {
@@ -85,6 +110,7 @@ bool CsvRecords::Quoted(Span& field) {
 bool CsvRecords::Record() {
     m_spans.clear();
     m_unquoted.clear();
+    m_bodyEnd = m_text.size();
     for (;;) {
         Span& field = m_spans.emplace_back();
         if (!AtEnd() && m_text[m_at] == '"') {
@@ -104,11 +130,22 @@ bool CsvRecords::Record() {
 }
 
 bool CsvRecords::Next(CsvFields& record) {
-    while (!m_unfinished && !AtEnd()) {
+    while (!m_unfinished && m_at < m_limit) {
         const int line = m_line;
+        const std::size_t begin = m_at;
         if (!Record()) {
             m_unfinished = true;
             return false;
+        }
+        // The line breaks inside quoted fields, counted only where a low byte says there may be.
+        // Speed: a look for a line break in each quoted field took 6 ms of the read of 100 000
+        // rows, and a look at each field's bytes for what the list cannot keep 7 ms more; one
+        // look at the record's 1.5 ms; guarded by bench/run.sh's import; the Windows product
+        // runs it.
+        const std::string_view body = m_text.substr(begin, m_bodyEnd - begin);
+        record.plain = !HoldsLowByte(body);
+        if (!record.plain) {
+            m_line += static_cast<int>(std::count(body.begin(), body.end(), '\n'));
         }
         if (m_spans.size() == 1 && m_spans[0].size == 0) {
             continue;  // a blank line

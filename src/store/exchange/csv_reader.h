@@ -29,6 +29,9 @@ CsvRead ReadCsv(std::string_view text);
 struct CsvFields {
     int line = 0;
     std::vector<std::string_view> fields;
+    // No field holds a byte below 0x1B: no line break, tab, NUL or 0x1A. Most records are so,
+    // and need no look at their fields' bytes for those.
+    bool plain = true;
 };
 
 // ReadCsv's records one at a time, with no string made of a field that the text holds as it is.
@@ -36,11 +39,18 @@ struct CsvFields {
 // guarded by bench/run.sh's import; the Windows product runs it.
 class CsvRecords {
 public:
-    explicit CsvRecords(std::string_view text) : m_text(text) {}
+    explicit CsvRecords(std::string_view text) : m_text(text), m_limit(text.size()) {}
+    // The records that begin from from up to limit, both the starts of lines, counting lines
+    // from 1 there. The last may run on past limit.
+    CsvRecords(std::string_view text, std::size_t from, std::size_t limit)
+        : m_text(text), m_at(from), m_limit(limit) {}
     // The next record that is not a blank line; false at the end, or at a quoted field without
     // its closing quote (Unfinished).
     bool Next(CsvFields& record);
     bool Unfinished() const { return m_unfinished; }
+    // Where the next record begins, and its line.
+    std::size_t Position() const { return m_at; }
+    int Line() const { return m_line; }
 
 private:
     // Where one field's bytes stand: in the text, or in m_unquoted.
@@ -51,13 +61,17 @@ private:
     bool AtEnd() const { return m_at >= m_text.size(); }
     // Whether a line ends here (LF, or CR LF); steps past it.
     bool LineEnd();
+    // Where the record's bytes end, before its line end.
+    std::size_t m_bodyEnd = 0;
     bool Record();
     bool Quoted(Span& field);
     void Take(Span& field, std::size_t from, std::size_t to);
+    std::size_t NextStop(std::size_t at) const;
     std::size_t UnquotedEnd() const;
 
     std::string_view m_text;
     std::size_t m_at = 0;
+    std::size_t m_limit;  // where no record is to begin
     int m_line = 1;
     bool m_unfinished = false;
     std::vector<Span> m_spans;

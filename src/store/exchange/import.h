@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "os/memory.h"
 #include "store/list/entry_list.h"
 #include "store/merge/change_record.h"
 
@@ -62,7 +63,8 @@ class ImportBytes {
 public:
     ImportBytes() = default;
     // A copy shares the bytes so far, and keeps what it is given later in chunks of its own.
-    ImportBytes(const ImportBytes& other) : m_held(other.m_held), m_chunks(other.m_chunks) {}
+    ImportBytes(const ImportBytes& other)
+        : m_held(other.m_held), m_heldTexts(other.m_heldTexts), m_chunks(other.m_chunks) {}
     ImportBytes& operator=(const ImportBytes& other);
     ImportBytes(ImportBytes&& other) noexcept;
     ImportBytes& operator=(ImportBytes&& other) noexcept;
@@ -70,14 +72,19 @@ public:
 
     // Holds text, whose bytes the rows may view from then on.
     std::string_view Hold(std::string text);
+    // Holds owner, whose bytes text views, for as long as the rows may view them.
+    std::string_view Hold(std::shared_ptr<const void> owner, std::string_view text);
     // A copy of the pieces one after another, that lives as long as this.
     std::string_view Keep(std::initializer_list<std::string_view> pieces);
     // Piece itself where it lies in a held text, else Keep's copy.
     std::string_view Lasting(std::string_view piece);
+    // Holds what other holds too, so that views into other's bytes live as long as this.
+    void Adopt(const ImportBytes& other);
 
 private:
     static constexpr std::size_t kChunk = std::size_t{64} << 10;
-    std::vector<std::shared_ptr<const std::string>> m_held;
+    std::vector<std::shared_ptr<const void>> m_held;
+    std::vector<std::string_view> m_heldTexts;  // what each of m_held holds
     std::vector<std::shared_ptr<char[]>> m_chunks;
     char* m_free = nullptr;  // in the last chunk, which no copy shares
     std::size_t m_left = 0;
@@ -89,11 +96,20 @@ struct SkippedRow {
     SkipReason reason = SkipReason::lineBreak;
 };
 
+// In large pages once big. Speed: in small ones, their faults took 3 ms of the read of
+// 100 000 rows; guarded by bench/run.sh's import; Windows gets small pages.
+using ImportedRows = std::vector<ImportedRow, os::PageAllocator<ImportedRow>>;
+
+class FilePairs;
+
 struct ImportRead {
     ImportFormat format = ImportFormat::guessed;
     ImportRefusal refusal = ImportRefusal::none;
     ImportBytes bytes;
-    std::vector<ImportedRow> rows;  // in file order
+    ImportedRows rows;  // in file order
+    // Which rows give each text, found once the file's rows are all read, for both the plan and
+    // the merge; null where rows were added since.
+    std::shared_ptr<const FilePairs> pairs;
     std::vector<SkippedRow> skipped;
     int notes = 0;           // rows whose notes are not kept
     int oneTimeSecrets = 0;  // rows whose one-time-password secret is not kept
@@ -101,6 +117,7 @@ struct ImportRead {
     int notLogins = 0;       // rows that hold no login (secure notes, cards): not taken
     // A row of copies of the three.
     void Add(std::string_view text, std::string_view userName, std::string_view password) {
+        pairs.reset();
         rows.push_back({bytes.Keep({text}), bytes.Keep({userName}), bytes.Keep({password})});
     }
 };

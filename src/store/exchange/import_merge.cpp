@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <cstddef>
 #include <ctime>
+#include <future>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,21 +64,34 @@ ImportPlan Merge(const std::vector<Round>& rounds, EntryList& list, ChangeRecord
     return plan;
 }
 
-// The text that text keeps a second version of, as RootText, sooner: every mark ends in ")".
-std::string_view RootOf(std::string_view text) {
-    return text.ends_with(')') ? RootText(text) : text;
-}
-
 // The list's marked rows, the first of each text, by the text they stand for.
-std::unordered_map<std::string_view, std::vector<int>> MarkedRows(const EntryList& list) {
-    std::unordered_map<std::string_view, std::vector<int>> marked;
+using MarkedRows = std::unordered_map<std::string_view, std::vector<int>>;
+
+// What of the list the split looks at, in one walk over its rows: its marked rows, and, where the
+// list has fewer texts than the file, which of the file's texts it holds, by their first rows.
+// Speed: a look in the list for each of 100 000 texts took 4 ms of their split, a look in the
+// file's table for each of the list's texts none; guarded by bench/run.sh's import; the Windows
+// product runs it.
+struct ListSide {
+    MarkedRows marked;
+    std::vector<bool> held;  // by the file's rows; empty where the list has more texts
+};
+
+ListSide LookAtList(const EntryList& list, const FilePairs& pairs, const ImportedRows& rows) {
+    ListSide side;
+    if (static_cast<std::size_t>(list.GetRowCount()) <= rows.size()) {
+        side.held.resize(rows.size());
+    }
     for (int row = 0, count = list.GetRowCount(); row < count; row += RowsOfText(list, row)) {
         const std::string_view text = list.RowText(row);
         if (const std::string_view root = RootOf(text); root.size() != text.size()) {
-            marked[root].push_back(row);
+            side.marked[root].push_back(row);
+        }
+        if (const int first = side.held.empty() ? -1 : pairs.FirstOf(text, rows); first >= 0) {
+            side.held[static_cast<std::size_t>(first)] = true;
         }
     }
-    return marked;
+    return side;
 }
 
 // The file's texts split by what the merge must decide. A merge decides a text by what the list
@@ -89,7 +106,7 @@ class ImportSplit {
 public:
     ImportSplit(const ImportRead& read, const EntryList& list);
     // The rounds of the texts that the merge decides.
-    std::vector<Round> Decided() const { return RoundsOf(m_read, m_pairs, m_decided); }
+    std::vector<Round> Decided() const { return RoundsOf(m_read, *m_pairs, m_decided); }
     // The rows of the texts added whole, in file order.
     const std::vector<int>& Alone() const { return m_alone; }
     // The list's rows that the merge of Decided looks at, as a list of their own; only while the
@@ -103,26 +120,28 @@ private:
 
     const ImportRead& m_read;
     const EntryList& m_list;
-    FilePairs m_pairs;
-    std::unordered_map<std::string_view, std::vector<int>> m_listMarked;
+    std::shared_ptr<const FilePairs> m_pairs;
+    MarkedRows m_listMarked;
     std::vector<int> m_decided, m_alone;  // first rows of texts
 };
 
 ImportSplit::ImportSplit(const ImportRead& read, const EntryList& list)
-    : m_read(read), m_list(list), m_pairs(read.rows), m_listMarked(MarkedRows(list)) {
-    std::unordered_set<std::string_view> fileMarked;  // the roots of the file's marked texts
-    for (int first : m_pairs.Firsts()) {
-        if (const std::string_view root = RootOf(TextAt(first));
-            root.size() != TextAt(first).size()) {
-            fileMarked.insert(root);
-        }
-    }
-    m_alone.reserve(m_pairs.Firsts().size());
-    for (int first : m_pairs.Firsts()) {
+    : m_read(read),
+      m_list(list),
+      m_pairs(read.pairs ? read.pairs : std::make_shared<const FilePairs>(read.rows)) {
+    ListSide side = LookAtList(list, *m_pairs, read.rows);
+    m_listMarked = std::move(side.marked);
+    const std::span<const int> lone = m_pairs->Lone();
+    m_decided.assign(m_pairs->Firsts().begin() + static_cast<std::ptrdiff_t>(lone.size()),
+                     m_pairs->Firsts().end());
+    m_alone.reserve(lone.size());
+    for (const int first : lone) {
         const std::string_view text = TextAt(first);
-        const bool alone = m_pairs.More(first).empty() && RootOf(text).size() == text.size() &&
-                           !fileMarked.contains(text) && !m_listMarked.contains(text) &&
-                           !list.HoldsRow(text);
+        const bool held =
+            side.held.empty() ? list.HoldsRow(text) : side.held[static_cast<std::size_t>(first)];
+        // Speed: a look in the empty map hashes each text, 2 ms of 100 000 rows; guarded by
+        // bench/run.sh's import; the Windows product runs it.
+        const bool alone = !held && (m_listMarked.empty() || !m_listMarked.contains(text));
         (alone ? m_alone : m_decided).push_back(first);
     }
 }
@@ -162,17 +181,23 @@ void AddAlone(const ImportRead& read, const std::vector<int>& alone, EntryList& 
     if (alone.empty()) {
         return;
     }
-    EntryList copy(list.Collation());
-    EntryList::Loader loader(copy);
     std::vector<std::string_view> texts;
     texts.reserve(alone.size());
     for (int first : alone) {
+        texts.push_back(read.rows[static_cast<std::size_t>(first)].text);
+    }
+    // The record takes the texts on a thread of its own while their entries are sorted.
+    // Speed: one after the other, the record took 15 ms of the import of 100 000 rows; guarded
+    // by bench/run.sh's import; the Windows product runs it.
+    std::future<void> touched = std::async(std::launch::async, [&] { record.TouchAbsent(texts); });
+    EntryList copy(list.Collation());
+    EntryList::Loader loader(copy);
+    for (int first : alone) {
         const ImportedRow& row = read.rows[static_cast<std::size_t>(first)];
         loader.Add(row.text, row.userName, row.password);
-        texts.push_back(row.text);
     }
     loader.Finish();
-    record.TouchAbsent(texts);
+    touched.get();
     int row = 0;
     const int count = copy.GetRowCount();
     list.AddTexts(std::move(copy), [&](EntryList::NewText& text) {

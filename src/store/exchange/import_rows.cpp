@@ -1,7 +1,6 @@
 #include "store/exchange/import_rows.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
 
@@ -20,11 +19,12 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// The case of letters as std::tolower has it in the caller's locale, a byte at a time.
+// The case of ASCII letters, a byte at a time: the fields are UTF-8, whose other bytes no
+// single-byte locale's std::tolower may change.
 // Speed: a lower-case copy of the title, the address and its host took 67 ms of the import of
-// 100 000 rows; compared in place, no copy; guarded by bench/run.sh's import; the Windows
-// product runs it.
-char LowerByte(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+// 100 000 rows; compared in place, no copy; and std::tolower's calls 15% of the read after that;
+// guarded by bench/run.sh's import; the Windows product runs it.
+char LowerByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool LowerEqual(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -184,10 +184,14 @@ Unkept UnkeptIn(std::string_view field) {
     return unkept;
 }
 
-// A line break in any field first; then, field by field, a NUL before a 0x1A.
-std::optional<SkipReason> ReasonToSkip(const Parts& parts) {
+// A line break in any field first; then, field by field, a NUL before a 0x1A. A plain record's
+// fields hold none of them.
+std::optional<SkipReason> ReasonToSkip(const Parts& parts, bool plain) {
     if (parts.base.empty()) {
         return SkipReason::noAddress;
+    }
+    if (plain) {
+        return std::nullopt;
     }
     const Unkept fields[] = {UnkeptIn(parts.base) | UnkeptIn(parts.said) | UnkeptIn(parts.comment),
                              UnkeptIn(parts.userName), UnkeptIn(parts.password)};
@@ -254,7 +258,7 @@ void TakeRecord(const CsvFields& record, const ImportColumns& columns, bool asci
         return;
     }
     const Parts parts = PartsOf(fields, columns);
-    std::optional<SkipReason> skip = ReasonToSkip(parts);
+    std::optional<SkipReason> skip = ReasonToSkip(parts, record.plain);
     if (!skip && !ascii) {
         std::optional<std::string> text = FromUtf8(JoinedText(parts));
         std::optional<std::string> userName = FromUtf8(parts.userName);

@@ -9,6 +9,8 @@
 #include "store/exchange/ascii.h"
 #include "store/exchange/csv_reader.h"
 #include "store/exchange/import_formats.h"
+#include "store/exchange/import_pairs.h"
+#include "store/exchange/import_parts.h"
 #include "store/exchange/import_rows.h"
 #include "store/exchange/zip_entry.h"
 
@@ -59,12 +61,16 @@ ImportRead ReadCsvText(ImportBytes held, std::string_view text) {
     // Speed: the rows grown as they came took 7% of the import of 100 000 rows; guarded by
     // bench/run.sh's import; the Windows product runs it.
     read.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
-    while (records.Next(record)) {
-        TakeRecord(record, *columns, ascii, read);
-    }
-    if (records.Unfinished()) {
+    const std::size_t from = records.Position();
+    std::vector<std::size_t> hashes;
+    hashes.reserve(read.rows.capacity());
+    if (!ReadRecordsInParts(text, from, records.Line(), *columns, ascii,
+                            PartsFor(text.size() - from), read, hashes)) {
         return Refused(ImportRefusal::unfinishedQuote);
     }
+    // Speed: found by the plan and again by the merge, the pairs took 20 ms of the import of
+    // 100 000 rows; guarded by bench/run.sh's import; the Windows product runs it.
+    read.pairs = std::make_shared<const FilePairs>(read.rows, hashes);
     return read;
 }
 
@@ -73,6 +79,7 @@ ImportRead ReadCsvText(ImportBytes held, std::string_view text) {
 ImportBytes& ImportBytes::operator=(const ImportBytes& other) {
     if (this != &other) {
         m_held = other.m_held;
+        m_heldTexts = other.m_heldTexts;
         m_chunks = other.m_chunks;
         m_free = nullptr;
         m_left = 0;
@@ -82,6 +89,7 @@ ImportBytes& ImportBytes::operator=(const ImportBytes& other) {
 
 ImportBytes::ImportBytes(ImportBytes&& other) noexcept
     : m_held(std::move(other.m_held)),
+      m_heldTexts(std::move(other.m_heldTexts)),
       m_chunks(std::move(other.m_chunks)),
       m_free(std::exchange(other.m_free, nullptr)),
       m_left(std::exchange(other.m_left, 0)) {}
@@ -89,6 +97,7 @@ ImportBytes::ImportBytes(ImportBytes&& other) noexcept
 ImportBytes& ImportBytes::operator=(ImportBytes&& other) noexcept {
     if (this != &other) {
         m_held = std::move(other.m_held);
+        m_heldTexts = std::move(other.m_heldTexts);
         m_chunks = std::move(other.m_chunks);
         m_free = std::exchange(other.m_free, nullptr);
         m_left = std::exchange(other.m_left, 0);
@@ -97,8 +106,15 @@ ImportBytes& ImportBytes::operator=(ImportBytes&& other) noexcept {
 }
 
 std::string_view ImportBytes::Hold(std::string text) {
-    m_held.push_back(std::make_shared<const std::string>(std::move(text)));
-    return *m_held.back();
+    auto held = std::make_shared<const std::string>(std::move(text));
+    const std::string_view bytes = *held;
+    return Hold(std::move(held), bytes);
+}
+
+std::string_view ImportBytes::Hold(std::shared_ptr<const void> owner, std::string_view text) {
+    m_held.push_back(std::move(owner));
+    m_heldTexts.push_back(text);
+    return text;
 }
 
 std::string_view ImportBytes::Keep(std::initializer_list<std::string_view> pieces) {
@@ -128,19 +144,37 @@ std::string_view ImportBytes::Keep(std::initializer_list<std::string_view> piece
 
 std::string_view ImportBytes::Lasting(std::string_view piece) {
     const std::less<const char*> before;
-    for (const std::shared_ptr<const std::string>& held : m_held) {
-        const char* const begin = held->data();
+    for (const std::string_view held : m_heldTexts) {
+        const char* const begin = held.data();
         if (!before(piece.data(), begin) &&
-            !before(begin + held->size(), piece.data() + piece.size())) {
+            !before(begin + held.size(), piece.data() + piece.size())) {
             return piece;
         }
     }
     return Keep({piece});
 }
 
+void ImportBytes::Adopt(const ImportBytes& other) {
+    for (std::size_t i = 0; i < other.m_held.size(); ++i) {
+        if (std::find(m_held.begin(), m_held.end(), other.m_held[i]) == m_held.end()) {
+            m_held.push_back(other.m_held[i]);
+            m_heldTexts.push_back(other.m_heldTexts[i]);
+        }
+    }
+    for (const std::shared_ptr<char[]>& chunk : other.m_chunks) {
+        if (std::find(m_chunks.begin(), m_chunks.end(), chunk) == m_chunks.end()) {
+            m_chunks.push_back(chunk);
+        }
+    }
+}
+
 ImportRead TakeImportBytes(std::string bytes) {
     ImportBytes held;
     const std::string_view text = held.Hold(std::move(bytes));
+    return ReadHeldBytes(std::move(held), text);
+}
+
+ImportRead ReadHeldBytes(ImportBytes held, std::string_view text) {
     if (!LooksLikeZip(text)) {
         return ReadCsvText(std::move(held), text);
     }

@@ -1,0 +1,124 @@
+#include "store/exchange/import_parts.h"
+
+#include <algorithm>
+#include <future>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "store/exchange/csv_reader.h"
+#include "store/exchange/import_pairs.h"
+#include "store/exchange/import_rows.h"
+
+namespace lv {
+namespace {
+
+// Less than this a part would wait more on its thread than it saves.
+constexpr std::size_t kLeastPart = std::size_t{1} << 20;
+constexpr int kMostParts = 4;
+
+struct Part {
+    std::size_t from = 0, limit = 0;  // where its records begin
+    ImportRead read;
+    std::vector<std::size_t> hashes;  // of its rows' texts
+    std::size_t end = 0;              // where its last record ended
+    int lines = 0;                    // the lines from from to end
+    bool unfinished = false;
+};
+
+void ReadPart(std::string_view text, const ImportColumns& columns, bool ascii, Part& part) {
+    const std::string_view range = text.substr(part.from, part.limit - part.from);
+    part.read.rows.reserve(static_cast<std::size_t>(std::count(range.begin(), range.end(), '\n')));
+    CsvRecords records(text, part.from, part.limit);
+    CsvFields record;
+    part.hashes.reserve(part.read.rows.capacity());
+    while (records.Next(record)) {
+        TakeRecord(record, columns, ascii, part.read);
+        // Speed: hashed here, on the part's thread, while the text is at hand, the file's texts
+        // took 4 ms less of the import of 100 000 rows; guarded by bench/run.sh's import; the
+        // Windows product runs it.
+        for (std::size_t row = part.hashes.size(); row < part.read.rows.size(); ++row) {
+            part.hashes.push_back(TextHashOf(part.read.rows[row].text));
+        }
+    }
+    part.end = records.Position();
+    part.lines = records.Line() - 1;
+    part.unfinished = records.Unfinished();
+}
+
+// From from, then the line starts nearest to each further share of the text.
+std::vector<std::size_t> Starts(std::string_view text, std::size_t from, int parts) {
+    std::vector<std::size_t> starts{from};
+    const std::size_t share = (text.size() - from) / static_cast<std::size_t>(parts);
+    for (int k = 1; k < parts; ++k) {
+        const std::size_t at = text.find('\n', std::max(starts.back(), from + k * share));
+        if (at == text.npos || at + 1 >= text.size()) {
+            break;
+        }
+        starts.push_back(at + 1);
+    }
+    return starts;
+}
+
+// Part's rows, skipped rows and counts after read's, its lines counted from line.
+void Append(ImportRead& read, std::vector<std::size_t>& hashes, Part& part, int line) {
+    read.bytes.Adopt(part.read.bytes);
+    read.rows.insert(read.rows.end(), part.read.rows.begin(), part.read.rows.end());
+    hashes.insert(hashes.end(), part.hashes.begin(), part.hashes.end());
+    for (SkippedRow& skipped : part.read.skipped) {
+        skipped.line += line - 1;
+        read.skipped.push_back(std::move(skipped));
+    }
+    read.notes += part.read.notes;
+    read.oneTimeSecrets += part.read.oneTimeSecrets;
+    read.extraFields += part.read.extraFields;
+    read.notLogins += part.read.notLogins;
+}
+
+}  // namespace
+
+int PartsFor(std::size_t bytes) {
+    const auto cores = static_cast<std::size_t>(std::max(1u, std::thread::hardware_concurrency()));
+    return static_cast<int>(std::clamp<std::size_t>(
+        std::min({cores, bytes / kLeastPart, std::size_t{kMostParts}}), 1, kMostParts));
+}
+
+bool ReadRecordsInParts(std::string_view text, std::size_t from, int line,
+                        const ImportColumns& columns, bool ascii, int parts, ImportRead& read,
+                        std::vector<std::size_t>& hashes) {
+    const std::vector<std::size_t> starts = Starts(text, from, std::max(parts, 1));
+    std::vector<Part> all(starts.size());
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        all[k].from = starts[k];
+        all[k].limit = k + 1 < starts.size() ? starts[k + 1] : text.size();
+        all[k].read.bytes = read.bytes;  // a copy: the file's text shared, chunks of its own
+    }
+    {
+        std::vector<std::future<void>> others;
+        for (std::size_t k = 1; k < all.size(); ++k) {
+            others.push_back(std::async(std::launch::async, ReadPart, text, std::cref(columns),
+                                        ascii, std::ref(all[k])));
+        }
+        ReadPart(text, columns, ascii, all[0]);
+        for (std::future<void>& other : others) {
+            other.get();  // a thread's exception comes out here
+        }
+    }
+    // A part counts where the one before it ended where it began; else the rest is read again.
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        Append(read, hashes, all[k], line);
+        line += all[k].lines;
+        if (k + 1 < all.size() && all[k].end != all[k + 1].from) {
+            Part rest;
+            rest.from = all[k].end;
+            rest.limit = text.size();
+            rest.read.bytes = read.bytes;
+            ReadPart(text, columns, ascii, rest);
+            Append(read, hashes, rest, line);
+            return !all[k].unfinished && !rest.unfinished;
+        }
+    }
+    return !all.back().unfinished;
+}
+
+}  // namespace lv

@@ -1,0 +1,144 @@
+// A large export is read in parts at once, each from a line's start: whatever the records hold
+// and wherever the parts begin, even inside a quoted note that runs over many lines, the rows,
+// skipped rows, counts and hashes must be those of one reader from the start.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "store/exchange/csv_reader.h"
+#include "store/exchange/import_formats.h"
+#include "store/exchange/import_parts.h"
+
+namespace lv {
+namespace {
+
+constexpr std::string_view kHeader = "name,url,username,password,note\n";
+
+// Fields that the reader and the checks treat each their own way.
+const std::vector<std::string> kFields = {
+    "a.example",
+    "https://b.example/login",
+    "\"quoted, with a comma\"",
+    "\"a \"\"quote\"\" inside\"",
+    "\"a note\nof two lines\"",
+    "\"three\r\nlines\r\nhere\"",
+    "",
+    "plain",
+    "tab\there",
+    std::string("nul\0in it", 9),
+    "end\x1Aof text",
+    "lone\rcr",
+    "\"user\nname\"",
+    "My Bank",
+};
+
+std::string RandomBody(std::mt19937& random, int records) {
+    std::string body;
+    for (int i = 0; i < records; ++i) {
+        if (random() % 12 == 0) {
+            body += random() % 2 ? "\n" : "\r\n";  // a blank line
+        }
+        for (int field = 0; field < 5; ++field) {
+            body += field > 0 ? "," : "";
+            body += kFields[random() % kFields.size()];
+        }
+        body += random() % 3 ? "\n" : "\r\n";
+    }
+    return body;
+}
+
+struct Read {
+    bool finished = false;
+    ImportRead read;
+    std::vector<std::size_t> hashes;
+};
+
+Read ReadIn(const std::string& text, int parts, bool ascii = true) {
+    CsvRecords records(text);
+    CsvFields header;
+    EXPECT_TRUE(records.Next(header));
+    const std::optional<ImportColumns> columns = DetectColumns(header.fields);
+    EXPECT_TRUE(columns);
+    Read result;
+    result.finished = ReadRecordsInParts(text, records.Position(), records.Line(), *columns, ascii,
+                                         parts, result.read, result.hashes);
+    return result;
+}
+
+void ExpectSame(const Read& in, const Read& one) {
+    ASSERT_EQ(in.finished, one.finished);
+    if (!one.finished) {
+        return;  // a quote left open: nothing of the read counts
+    }
+    ASSERT_EQ(in.read.rows.size(), one.read.rows.size());
+    for (std::size_t i = 0; i < one.read.rows.size(); ++i) {
+        EXPECT_EQ(in.read.rows[i].text, one.read.rows[i].text) << "row " << i;
+        EXPECT_EQ(in.read.rows[i].userName, one.read.rows[i].userName) << "row " << i;
+        EXPECT_EQ(in.read.rows[i].password, one.read.rows[i].password) << "row " << i;
+    }
+    EXPECT_EQ(in.hashes, one.hashes);
+    ASSERT_EQ(in.read.skipped.size(), one.read.skipped.size());
+    for (std::size_t i = 0; i < one.read.skipped.size(); ++i) {
+        EXPECT_EQ(in.read.skipped[i].line, one.read.skipped[i].line) << "skipped " << i;
+        EXPECT_EQ(in.read.skipped[i].name, one.read.skipped[i].name) << "skipped " << i;
+        EXPECT_EQ(in.read.skipped[i].reason, one.read.skipped[i].reason) << "skipped " << i;
+    }
+    EXPECT_EQ(in.read.notes, one.read.notes);
+    EXPECT_EQ(in.read.oneTimeSecrets, one.read.oneTimeSecrets);
+    EXPECT_EQ(in.read.extraFields, one.read.extraFields);
+    EXPECT_EQ(in.read.notLogins, one.read.notLogins);
+}
+
+TEST(ImportParts, AnyNumberOfPartsReadsAsOneReader) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 120; ++round) {
+        const std::string text = std::string(kHeader) + RandomBody(random, 1 + round % 40);
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (const bool ascii : {true, false}) {
+            const Read one = ReadIn(text, 1, ascii);
+            ASSERT_TRUE(one.finished);
+            for (int parts = 2; parts <= 6; ++parts) {
+                SCOPED_TRACE("parts " + std::to_string(parts));
+                ExpectSame(ReadIn(text, parts, ascii), one);
+            }
+        }
+    }
+}
+
+// A note that runs over most of the file: each later part begins inside it.
+TEST(ImportParts, APartBegunInsideAQuotedNoteIsReadAgain) {
+    std::string note = "\"";
+    for (int line = 0; line < 200; ++line) {
+        note += "a line of the note, \"\"quoted\"\", with a comma\n";
+    }
+    note += "\"";
+    const std::string text =
+        std::string(kHeader) + "a.example,https://a.example,u,p," + note +
+        "\nb.example,https://b.example,v,q,\nbad,https://c.example,\"x\ny\",r,\n";
+    const Read one = ReadIn(text, 1);
+    ASSERT_EQ(one.read.rows.size(), 2u);
+    ASSERT_EQ(one.read.skipped.size(), 1u);
+    EXPECT_EQ(one.read.skipped[0].line, 204);
+    for (int parts = 2; parts <= 4; ++parts) {
+        SCOPED_TRACE("parts " + std::to_string(parts));
+        ExpectSame(ReadIn(text, parts), one);
+    }
+}
+
+TEST(ImportParts, AQuoteLeftOpenInAnEarlyPartIsUnfinished) {
+    std::string text = std::string(kHeader) + "a.example,https://a.example,u,\"open\n";
+    for (int i = 0; i < 100; ++i) {
+        text += "b" + std::to_string(i) + ".example,https://b.example,v,q,\n";
+    }
+    for (int parts = 1; parts <= 4; ++parts) {
+        SCOPED_TRACE("parts " + std::to_string(parts));
+        EXPECT_FALSE(ReadIn(text, parts).finished);
+    }
+}
+
+}  // namespace
+}  // namespace lv
