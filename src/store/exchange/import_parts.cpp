@@ -26,6 +26,9 @@ struct Part {
     bool unfinished = false;
 };
 
+// Room for a row a line, so that the rows move never.
+// Speed: the rows grown as they came took 7% of the import of 100 000 rows; guarded by
+// bench/run.sh's import; the Windows product runs it.
 void ReadPart(std::string_view text, const ImportColumns& columns, bool ascii, Part& part) {
     const std::string_view range = text.substr(part.from, part.limit - part.from);
     part.read.rows.reserve(static_cast<std::size_t>(std::count(range.begin(), range.end(), '\n')));
@@ -104,6 +107,14 @@ bool ReadRecordsInParts(std::string_view text, std::size_t from, int line,
             other.get();  // a thread's exception comes out here
         }
     }
+    // The rows counted on the parts' threads: a count of the whole text's lines here took 5 ms of
+    // the read of 100 000 rows; guarded by bench/run.sh's import; the Windows product runs it.
+    std::size_t rows = read.rows.size();
+    for (const Part& part : all) {
+        rows += part.read.rows.size();
+    }
+    read.rows.reserve(rows);
+    hashes.reserve(rows);
     // A part counts where the one before it ended where it began; else the rest is read again.
     for (std::size_t k = 0; k < all.size(); ++k) {
         Append(read, hashes, all[k], line);

@@ -57,13 +57,8 @@ ImportRead ReadCsvText(ImportBytes held, std::string_view text) {
     ImportRead read;
     read.bytes = std::move(held);
     read.format = columns->format;
-    // Room for a row a line, so that the rows move never.
-    // Speed: the rows grown as they came took 7% of the import of 100 000 rows; guarded by
-    // bench/run.sh's import; the Windows product runs it.
-    read.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     const std::size_t from = records.Position();
     std::vector<std::size_t> hashes;
-    hashes.reserve(read.rows.capacity());
     if (!ReadRecordsInParts(text, from, records.Line(), *columns, ascii,
                             PartsFor(text.size() - from), read, hashes)) {
         return Refused(ImportRefusal::unfinishedQuote);

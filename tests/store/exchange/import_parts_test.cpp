@@ -97,12 +97,12 @@ TEST(ImportParts, AnyNumberOfPartsReadsAsOneReader) {
     std::mt19937 random(7);
     for (int round = 0; round < 120; ++round) {
         const std::string text = std::string(kHeader) + RandomBody(random, 1 + round % 40);
-        SCOPED_TRACE("round " + std::to_string(round));
+        SCOPED_TRACE(::testing::Message() << "round " << round);
         for (const bool ascii : {true, false}) {
             const Read one = ReadIn(text, 1, ascii);
             ASSERT_TRUE(one.finished);
             for (int parts = 2; parts <= 6; ++parts) {
-                SCOPED_TRACE("parts " + std::to_string(parts));
+                SCOPED_TRACE(::testing::Message() << "parts " << parts);
                 ExpectSame(ReadIn(text, parts, ascii), one);
             }
         }
@@ -124,7 +124,7 @@ TEST(ImportParts, APartBegunInsideAQuotedNoteIsReadAgain) {
     ASSERT_EQ(one.read.skipped.size(), 1u);
     EXPECT_EQ(one.read.skipped[0].line, 204);
     for (int parts = 2; parts <= 4; ++parts) {
-        SCOPED_TRACE("parts " + std::to_string(parts));
+        SCOPED_TRACE(::testing::Message() << "parts " << parts);
         ExpectSame(ReadIn(text, parts), one);
     }
 }
@@ -132,10 +132,10 @@ TEST(ImportParts, APartBegunInsideAQuotedNoteIsReadAgain) {
 TEST(ImportParts, AQuoteLeftOpenInAnEarlyPartIsUnfinished) {
     std::string text = std::string(kHeader) + "a.example,https://a.example,u,\"open\n";
     for (int i = 0; i < 100; ++i) {
-        text += "b" + std::to_string(i) + ".example,https://b.example,v,q,\n";
+        text.append("b").append(std::to_string(i)).append(".example,https://b.example,v,q,\n");
     }
     for (int parts = 1; parts <= 4; ++parts) {
-        SCOPED_TRACE("parts " + std::to_string(parts));
+        SCOPED_TRACE(::testing::Message() << "parts " << parts);
         EXPECT_FALSE(ReadIn(text, parts).finished);
     }
 }
