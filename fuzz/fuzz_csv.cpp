@@ -85,7 +85,7 @@ void CheckImport(std::string_view bytes) {
 struct PartsRead {
     bool finished = false;
     lv::ImportRead read;
-    std::vector<std::size_t> hashes;
+    std::vector<lv::TextKey> keys;
 };
 
 PartsRead InParts(const std::string& text, int parts) {
@@ -96,7 +96,7 @@ PartsRead InParts(const std::string& text, int parts) {
     Check(columns.has_value(), "Chrome's columns not known");
     PartsRead in;
     in.finished = lv::ReadRecordsInParts(text, records.Position(), records.Line(), *columns, false,
-                                         parts, in.read, in.hashes);
+                                         parts, in.read, in.keys);
     return in;
 }
 
@@ -107,7 +107,7 @@ void CheckParts(std::string_view bytes) {
     if (!one.finished) {
         return;
     }
-    Check(one.read.rows.size() == three.read.rows.size() && one.hashes == three.hashes,
+    Check(one.read.rows.size() == three.read.rows.size() && one.keys == three.keys,
           "parts give other rows");
     for (std::size_t i = 0; i < one.read.rows.size(); ++i) {
         const lv::ImportedRow &a = one.read.rows[i], &b = three.read.rows[i];

@@ -67,41 +67,44 @@ bool SamePair(const ImportedRow& a, const ImportedRow& b) {
     return a.userName == b.userName && a.password == b.password;
 }
 
-std::vector<std::size_t> HashesOf(const ImportedRows& rows) {
-    std::vector<std::size_t> hashes;
-    hashes.reserve(rows.size());
+std::vector<TextKey> KeysOf(const ImportedRows& rows) {
+    std::vector<TextKey> keys;
+    keys.reserve(rows.size());
     for (const ImportedRow& row : rows) {
-        hashes.push_back(TextHashOf(row.text));
+        keys.push_back(TextKeyOf(row.text));
     }
-    return hashes;
+    return keys;
 }
 
 }  // namespace
 
 std::size_t TextHashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
-FilePairs::FilePairs(const ImportedRows& rows) : FilePairs(rows, HashesOf(rows)) {}
+TextKey TextKeyOf(std::string_view text) { return {TextHashOf(text), text.ends_with(')')}; }
+
+FilePairs::FilePairs(const ImportedRows& rows) : FilePairs(rows, KeysOf(rows)) {}
 
 // Speed: each row's slot fetched while the 16 rows before it go in, as a look at a time the
 // table's misses took 15 ms of 100 000 rows, fetched ahead 11 ms; guarded by bench/run.sh's
 // import; the Windows product runs it.
-FilePairs::FilePairs(const ImportedRows& rows, std::span<const std::size_t> hashes)
+FilePairs::FilePairs(const ImportedRows& rows, std::span<const TextKey> keys)
     : m_table(std::make_unique<Table>(rows.size())) {
     std::vector<int> lone, marked;
     lone.reserve(rows.size());
     std::unordered_set<std::string_view> markedRoots;
     constexpr std::size_t kAhead = 16;
     for (std::size_t row = 0; row < std::min(kAhead, rows.size()); ++row) {
-        m_table->Fetch(hashes[row]);
+        m_table->Fetch(keys[row].hash);
     }
     for (int row = 0, count = static_cast<int>(rows.size()); row < count; ++row) {
         const auto at = static_cast<std::size_t>(row);
         if (at + kAhead < rows.size()) {
-            m_table->Fetch(hashes[at + kAhead]);
+            m_table->Fetch(keys[at + kAhead].hash);
         }
-        const int first = m_table->FirstOf(row, hashes[at], rows);
+        const int first = m_table->FirstOf(row, keys[at].hash, rows);
         if (first == row) {
-            if (const std::string_view text = rows[at].text, root = RootOf(text);
+            if (const std::string_view text = rows[at].text,
+                root = keys[at].mayBeMarked ? RootOf(text) : text;
                 root.size() == text.size()) {
                 lone.push_back(row);
             } else {

@@ -19,11 +19,22 @@ std::string_view RootOf(std::string_view text);
 // The hash of a row's text, as FilePairs takes it.
 std::size_t TextHashOf(std::string_view text);
 
+// What FilePairs takes of a row's text, made where the row was read, while the text is at hand:
+// its hash, and whether it ends as a mark does.
+// Speed: a second look at each text's end took 3 ms of the pairs of 100 000 rows; guarded by
+// bench/run.sh's import; the Windows product runs it.
+struct TextKey {
+    std::size_t hash = 0;
+    bool mayBeMarked = false;
+    friend bool operator==(const TextKey&, const TextKey&) = default;
+};
+TextKey TextKeyOf(std::string_view text);
+
 class FilePairs {
 public:
     explicit FilePairs(const ImportedRows& rows);
-    // With the hash of each row's text, made as the rows were read.
-    FilePairs(const ImportedRows& rows, std::span<const std::size_t> hashes);
+    // With the key of each row's text, made as the rows were read.
+    FilePairs(const ImportedRows& rows, std::span<const TextKey> keys);
     ~FilePairs();
     FilePairs(const FilePairs&) = delete;
     FilePairs& operator=(const FilePairs&) = delete;

@@ -20,9 +20,9 @@ constexpr int kMostParts = 4;
 struct Part {
     std::size_t from = 0, limit = 0;  // where its records begin
     ImportRead read;
-    std::vector<std::size_t> hashes;  // of its rows' texts
-    std::size_t end = 0;              // where its last record ended
-    int lines = 0;                    // the lines from from to end
+    std::vector<TextKey> keys;  // of its rows' texts
+    std::size_t end = 0;        // where its last record ended
+    int lines = 0;              // the lines from from to end
     bool unfinished = false;
 };
 
@@ -34,14 +34,14 @@ void ReadPart(std::string_view text, const ImportColumns& columns, bool ascii, P
     part.read.rows.reserve(static_cast<std::size_t>(std::count(range.begin(), range.end(), '\n')));
     CsvRecords records(text, part.from, part.limit);
     CsvFields record;
-    part.hashes.reserve(part.read.rows.capacity());
+    part.keys.reserve(part.read.rows.capacity());
     while (records.Next(record)) {
         TakeRecord(record, columns, ascii, part.read);
         // Speed: hashed here, on the part's thread, while the text is at hand, the file's texts
         // took 4 ms less of the import of 100 000 rows; guarded by bench/run.sh's import; the
         // Windows product runs it.
-        for (std::size_t row = part.hashes.size(); row < part.read.rows.size(); ++row) {
-            part.hashes.push_back(TextHashOf(part.read.rows[row].text));
+        for (std::size_t row = part.keys.size(); row < part.read.rows.size(); ++row) {
+            part.keys.push_back(TextKeyOf(part.read.rows[row].text));
         }
     }
     part.end = records.Position();
@@ -64,10 +64,10 @@ std::vector<std::size_t> Starts(std::string_view text, std::size_t from, int par
 }
 
 // Part's rows, skipped rows and counts after read's, its lines counted from line.
-void Append(ImportRead& read, std::vector<std::size_t>& hashes, Part& part, int line) {
+void Append(ImportRead& read, std::vector<TextKey>& keys, Part& part, int line) {
     read.bytes.Adopt(part.read.bytes);
     read.rows.insert(read.rows.end(), part.read.rows.begin(), part.read.rows.end());
-    hashes.insert(hashes.end(), part.hashes.begin(), part.hashes.end());
+    keys.insert(keys.end(), part.keys.begin(), part.keys.end());
     for (SkippedRow& skipped : part.read.skipped) {
         skipped.line += line - 1;
         read.skipped.push_back(std::move(skipped));
@@ -88,7 +88,7 @@ int PartsFor(std::size_t bytes) {
 
 bool ReadRecordsInParts(std::string_view text, std::size_t from, int line,
                         const ImportColumns& columns, bool ascii, int parts, ImportRead& read,
-                        std::vector<std::size_t>& hashes) {
+                        std::vector<TextKey>& keys) {
     const std::vector<std::size_t> starts = Starts(text, from, std::max(parts, 1));
     std::vector<Part> all(starts.size());
     for (std::size_t k = 0; k < all.size(); ++k) {
@@ -114,10 +114,10 @@ bool ReadRecordsInParts(std::string_view text, std::size_t from, int line,
         rows += part.read.rows.size();
     }
     read.rows.reserve(rows);
-    hashes.reserve(rows);
+    keys.reserve(rows);
     // A part counts where the one before it ended where it began; else the rest is read again.
     for (std::size_t k = 0; k < all.size(); ++k) {
-        Append(read, hashes, all[k], line);
+        Append(read, keys, all[k], line);
         line += all[k].lines;
         if (k + 1 < all.size() && all[k].end != all[k + 1].from) {
             Part rest;
@@ -125,7 +125,7 @@ bool ReadRecordsInParts(std::string_view text, std::size_t from, int line,
             rest.limit = text.size();
             rest.read.bytes = read.bytes;
             ReadPart(text, columns, ascii, rest);
-            Append(read, hashes, rest, line);
+            Append(read, keys, rest, line);
             return !all[k].unfinished && !rest.unfinished;
         }
     }

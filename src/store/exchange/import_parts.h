@@ -8,6 +8,7 @@
 
 #include "store/exchange/import.h"
 #include "store/exchange/import_formats.h"
+#include "store/exchange/import_pairs.h"
 
 namespace lv {
 
@@ -15,12 +16,12 @@ namespace lv {
 int PartsFor(std::size_t bytes);
 
 // Takes the records of text from from on, from the start of line, into read as TakeRecord does,
-// in order, as one reader would, and the TextHashOf of each row's text into hashes; false at a
+// in order, as one reader would, and the TextKeyOf of each row's text into keys; false at a
 // quoted field without its closing quote. The records are read in parts at once where parts is
 // more than one; where a part's start was no record's, what follows the part before it is read
 // again, in one.
 bool ReadRecordsInParts(std::string_view text, std::size_t from, int line,
                         const ImportColumns& columns, bool ascii, int parts, ImportRead& read,
-                        std::vector<std::size_t>& hashes);
+                        std::vector<TextKey>& keys);
 
 }  // namespace lv

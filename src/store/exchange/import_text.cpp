@@ -58,14 +58,14 @@ ImportRead ReadCsvText(ImportBytes held, std::string_view text) {
     read.bytes = std::move(held);
     read.format = columns->format;
     const std::size_t from = records.Position();
-    std::vector<std::size_t> hashes;
+    std::vector<TextKey> keys;
     if (!ReadRecordsInParts(text, from, records.Line(), *columns, ascii,
-                            PartsFor(text.size() - from), read, hashes)) {
+                            PartsFor(text.size() - from), read, keys)) {
         return Refused(ImportRefusal::unfinishedQuote);
     }
     // Speed: found by the plan and again by the merge, the pairs took 20 ms of the import of
     // 100 000 rows; guarded by bench/run.sh's import; the Windows product runs it.
-    read.pairs = std::make_shared<const FilePairs>(read.rows, hashes);
+    read.pairs = std::make_shared<const FilePairs>(read.rows, keys);
     return read;
 }
 

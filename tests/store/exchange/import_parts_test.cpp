@@ -1,6 +1,6 @@
 // A large export is read in parts at once, each from a line's start: whatever the records hold
 // and wherever the parts begin, even inside a quoted note that runs over many lines, the rows,
-// skipped rows, counts and hashes must be those of one reader from the start.
+// skipped rows, counts and keys must be those of one reader from the start.
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ std::string RandomBody(std::mt19937& random, int records) {
 struct Read {
     bool finished = false;
     ImportRead read;
-    std::vector<std::size_t> hashes;
+    std::vector<TextKey> keys;
 };
 
 Read ReadIn(const std::string& text, int parts, bool ascii = true) {
@@ -65,7 +65,7 @@ Read ReadIn(const std::string& text, int parts, bool ascii = true) {
     EXPECT_TRUE(columns);
     Read result;
     result.finished = ReadRecordsInParts(text, records.Position(), records.Line(), *columns, ascii,
-                                         parts, result.read, result.hashes);
+                                         parts, result.read, result.keys);
     return result;
 }
 
@@ -80,7 +80,7 @@ void ExpectSame(const Read& in, const Read& one) {
         EXPECT_EQ(in.read.rows[i].userName, one.read.rows[i].userName) << "row " << i;
         EXPECT_EQ(in.read.rows[i].password, one.read.rows[i].password) << "row " << i;
     }
-    EXPECT_EQ(in.hashes, one.hashes);
+    EXPECT_TRUE(in.keys == one.keys);
     ASSERT_EQ(in.read.skipped.size(), one.read.skipped.size());
     for (std::size_t i = 0; i < one.read.skipped.size(); ++i) {
         EXPECT_EQ(in.read.skipped[i].line, one.read.skipped[i].line) << "skipped " << i;
