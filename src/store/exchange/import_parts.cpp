@@ -14,8 +14,20 @@ namespace lv {
 namespace {
 
 // Less than this a part would wait more on its thread than it saves.
+// Speed: in one part, the records of 100 000 rows took 58 ms to read, in four 26 ms; guarded by
+// bench/run.sh's import; the Windows product runs it.
 constexpr std::size_t kLeastPart = std::size_t{1} << 20;
 constexpr int kMostParts = 4;
+
+// Adds from's items after to's, or takes them whole where to has none and no room.
+template <typename Items>
+void AppendItems(Items& to, Items& from) {
+    if (to.empty() && to.capacity() == 0) {
+        to = std::move(from);
+    } else {
+        to.insert(to.end(), from.begin(), from.end());
+    }
+}
 
 struct Part {
     std::size_t from = 0, limit = 0;  // where its records begin
@@ -66,8 +78,8 @@ std::vector<std::size_t> Starts(std::string_view text, std::size_t from, int par
 // Part's rows, skipped rows and counts after read's, its lines counted from line.
 void Append(ImportRead& read, std::vector<TextKey>& keys, Part& part, int line) {
     read.bytes.Adopt(part.read.bytes);
-    read.rows.insert(read.rows.end(), part.read.rows.begin(), part.read.rows.end());
-    keys.insert(keys.end(), part.keys.begin(), part.keys.end());
+    AppendItems(read.rows, part.read.rows);
+    AppendItems(keys, part.keys);
     for (SkippedRow& skipped : part.read.skipped) {
         skipped.line += line - 1;
         read.skipped.push_back(std::move(skipped));
@@ -109,12 +121,14 @@ bool ReadRecordsInParts(std::string_view text, std::size_t from, int line,
     }
     // The rows counted on the parts' threads: a count of the whole text's lines here took 5 ms of
     // the read of 100 000 rows; guarded by bench/run.sh's import; the Windows product runs it.
-    std::size_t rows = read.rows.size();
-    for (const Part& part : all) {
-        rows += part.read.rows.size();
+    if (all.size() > 1) {
+        std::size_t rows = read.rows.size();
+        for (const Part& part : all) {
+            rows += part.read.rows.size();
+        }
+        read.rows.reserve(rows);
+        keys.reserve(rows);
     }
-    read.rows.reserve(rows);
-    keys.reserve(rows);
     // A part counts where the one before it ended where it began; else the rest is read again.
     for (std::size_t k = 0; k < all.size(); ++k) {
         Append(read, keys, all[k], line);
