@@ -104,8 +104,9 @@ LC_ALL=C awk -v box="$(median "${boxes[@]}")" -v boxpeak="$(median "${box_peaks[
          mergepeak / 1e6, ratio_mem, loadpeak / 1e6, ratio_mem <= 2.0 ? "met" : "MISSED"
 }'
 
-# The import: a 100 000-record Chrome export read, planned and merged into a one-entry list as the
-# window does it, against a load of the same 100 000 records as the list.
+# The import: the 100 000 records in Chrome's columns, as the export writes them, read, planned and
+# merged into a one-entry list as the window does it, against a load of the same records as the
+# list.
 printf '\nThe import of a 100 000-row Chrome export (medians of five)\n'
 import_loads=() imports=()
 for _ in 1 2 3 4 5; do

@@ -49,7 +49,7 @@ std::size_t CsvRecords::NextStop(std::size_t at) const {
 
 // Where the unquoted field from here ends: at a comma, a line end or the text's end. A lone CR
 // is the field's.
-// Speed: a look at each byte took 16 ms of the read of 100 000 rows, eight at a time 4 ms;
+// Speed: a look at each byte made the records of 100 000 rows take 27 ms, eight at a time 17;
 // guarded by bench/run.sh's import; the Windows product runs it.
 std::size_t CsvRecords::UnquotedEnd() const {
     for (std::size_t at = m_at;;) {
@@ -138,10 +138,9 @@ bool CsvRecords::Next(CsvFields& record) {
             return false;
         }
         // The line breaks inside quoted fields, counted only where a low byte says there may be.
-        // Speed: a look for a line break in each quoted field took 6 ms of the read of 100 000
-        // rows, and a look at each field's bytes for what the list cannot keep 7 ms more; one
-        // look at the record's 1.5 ms; guarded by bench/run.sh's import; the Windows product
-        // runs it.
+        // Speed: with a look at each field's bytes for what the list cannot keep, the read of
+        // 100 000 rows on one core took 100 ms; with this one look at the record's, 79 ms;
+        // guarded by bench/run.sh's import; the Windows product runs it.
         const std::string_view body = m_text.substr(begin, m_bodyEnd - begin);
         record.plain = !HoldsLowByte(body);
         if (!record.plain) {

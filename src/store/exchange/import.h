@@ -96,8 +96,9 @@ struct SkippedRow {
     SkipReason reason = SkipReason::lineBreak;
 };
 
-// In large pages once big. Speed: in small ones, their faults took 3 ms of the read of
-// 100 000 rows; guarded by bench/run.sh's import; Windows gets small pages.
+// In large pages once big. Speed: in small ones, the rows and the table of their texts took
+// 2 000 faults more in the read of 100 000 rows; guarded by bench/run.sh's import; Windows gets
+// small pages.
 using ImportedRows = std::vector<ImportedRow, os::PageAllocator<ImportedRow>>;
 
 class FilePairs;
