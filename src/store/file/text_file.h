@@ -84,6 +84,17 @@ public:
             WriteInPieces(text);
         }
     }
+    // For a writer that makes its text in place: room for size bytes (at most Capacity()) in
+    // the buffer, flushed first where it lacks them. The text written there must hold no LF.
+    char* Reserve(std::size_t size) {
+        if (m_buffer.size() - m_used < size) {
+            Flush();
+        }
+        return m_buffer.data() + m_used;
+    }
+    // Puts out the first size bytes of the room that Reserve gave.
+    void Commit(std::size_t size) { m_used += size; }
+    std::size_t Capacity() const { return m_buffer.size(); }
     // Writes what is buffered; the stream's errors come out here or in WriteString.
     void Flush();
     std::uint64_t Hash() const { return m_hash.Value(); }
