@@ -176,15 +176,18 @@ std::size_t EntryBound(const ExportRow& row) {
                                      row.password.size() + row.note.size());
 }
 
-// A String element at out: start, the escaped value and kEnd. An empty user name, password or
+// A String element at out: kStart, the escaped value and kEnd. An empty user name, password or
 // note goes out as no element, which KeePass reads as empty. A nullptr out, an earlier text
 // that failed, stays. Speed: the empty elements made the XML export of 1 M entries 412 MB, not
-// 379 MB; guarded by bench/run.sh's export; the Windows product runs it.
-char* PutString(char* out, std::string_view start, std::string_view value, bool optional = true) {
-    if (out == nullptr || (optional && value.empty())) {
+// 379 MB; kStart passed as a value, a copy of a size known only then, took 175 ms of it, as a
+// template argument 159 (its entries alone, the best of 40); guarded by bench/run.sh's export;
+// the Windows product runs it.
+template <const std::string_view& kStart, bool kOptional = true>
+char* PutString(char* out, std::string_view value) {
+    if (out == nullptr || (kOptional && value.empty())) {
         return out;
     }
-    out = PutEscaped(Put(out, start), value);
+    out = PutEscaped(Put(out, kStart), value);
     return out == nullptr ? nullptr : Put(out, kEnd);
 }
 
@@ -193,11 +196,11 @@ char* PutString(char* out, std::string_view start, std::string_view value, bool 
 // cannot carry one of its texts.
 char* PutEntry(char* out, const ExportRow& row, const Uuids& uuids, std::uint64_t n) {
     out = Put(uuids.Put(Put(out, kEntryStart), n), kUuidEnd);
-    out = PutString(out, kTitle, row.name, false);
-    out = PutString(out, kUrl, row.url, false);
-    out = PutString(out, kUserName, row.userName);
-    out = PutString(out, kPassword, row.password);
-    out = PutString(out, kNotes, row.note);
+    out = PutString<kTitle, false>(out, row.name);
+    out = PutString<kUrl, false>(out, row.url);
+    out = PutString<kUserName>(out, row.userName);
+    out = PutString<kPassword>(out, row.password);
+    out = PutString<kNotes>(out, row.note);
     return out == nullptr ? nullptr : Put(out, kEntryEnd);
 }
 
