@@ -1,5 +1,6 @@
 #include "store/exchange/export_row.h"
 
+#include <array>
 #include <optional>
 
 #include "collate/code_page.h"
@@ -72,6 +73,19 @@ void VisitRecord(void* context, std::string_view text, std::string_view userName
     }
 }
 
+// What a byte of a URL's authority says of its host: in it, past it (the path, query or
+// fragment begins), or a mark that moves its bounds.
+enum class HostByte : unsigned char { inHost, pastHost, userEnd, bracket, colon };
+constexpr std::array<HostByte, 256> HostBytes() {
+    std::array<HostByte, 256> kinds{};
+    kinds['/'] = kinds['?'] = kinds['#'] = HostByte::pastHost;
+    kinds['@'] = HostByte::userEnd;  // a user before the host
+    kinds[']'] = HostByte::bracket;  // an IPv6 address holds colons of its own
+    kinds[':'] = HostByte::colon;
+    return kinds;
+}
+constexpr std::array<HostByte, 256> kHostBytes = HostBytes();
+
 }  // namespace
 
 std::string_view AddressOf(std::string_view text) { return text.substr(0, text.find(' ')); }
@@ -84,9 +98,10 @@ std::string_view UrlOf(std::string_view address, std::string& own) {
     return own;
 }
 
-// One pass to the path, marking the last "@" before it and the last "]" and ":" after that.
-// Speed: a scan and three searches back took 7% of the XML export of 1 M entries; guarded by
-// bench/run.sh's export; the Windows product runs it.
+// One pass to the path, marking the last "@" before it and the last "]" and ":" after that,
+// each byte's kind by a table. Speed: a scan and three searches back took 7% of the XML export
+// of 1 M entries; six comparisons a byte in one pass 82 ms of it, the table 47 (HostOf alone,
+// the best of 7); guarded by bench/run.sh's export; the Windows product runs it.
 std::string_view HostOf(std::string_view url) {
     const std::size_t slashes = url.find("://");
     if (slashes == std::string_view::npos) {
@@ -96,16 +111,19 @@ std::string_view HostOf(std::string_view url) {
     constexpr std::size_t kNone = std::string_view::npos;
     std::size_t begin = 0, end = 0, bracket = kNone, colon = kNone;
     for (; end < rest.size(); ++end) {
-        const char c = rest[end];
-        if (c == '/' || c == '?' || c == '#') {
+        const HostByte kind = kHostBytes[static_cast<unsigned char>(rest[end])];
+        if (kind == HostByte::inHost) {
+            continue;
+        }
+        if (kind == HostByte::pastHost) {
             break;
         }
-        if (c == '@') {  // a user before the host
+        if (kind == HostByte::userEnd) {
             begin = end + 1;
             bracket = colon = kNone;
-        } else if (c == ']') {  // an IPv6 address holds colons of its own
+        } else if (kind == HostByte::bracket) {
             bracket = end;
-        } else if (c == ':') {
+        } else {
             colon = end;
         }
     }

@@ -23,7 +23,10 @@ void WritePrivateFile(const std::string& path, const std::function<void(TextWrit
     os::File created = os::CreatePrivateBeside(path, tempPath, ec);
     ThrowIfFailed(path, ec);
     TempFile temp(std::move(created), tempPath, std::string());  // never the only copy
-    WriteSyncClose(temp, path, write);
+    WriteSyncClose(temp, path, [&](TextWriter& out) {
+        out.LeaveUnhashed();  // no stamp is kept of another program's file
+        write(out);
+    });
     os::PutInPlace(temp.Path(), path, ec);
     ThrowIfFailed(path, ec);
     temp.Keep();

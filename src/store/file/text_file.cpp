@@ -197,7 +197,9 @@ void TextWriter::Flush() {
             ThrowFileError(FileError::Cause::diskFull, m_path, ec);
         }
     }
-    m_hash.Update(m_buffer.data(), m_used);
+    if (m_hashed) {
+        m_hash.Update(m_buffer.data(), m_used);
+    }
     m_size += m_used;
     m_used = 0;
     // The disk writes while the rest is made, and the sync waits for the last step alone.

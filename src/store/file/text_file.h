@@ -84,8 +84,23 @@ public:
             WriteInPieces(text);
         }
     }
+    // For a writer that makes its text in place: room for size bytes (at most Capacity()) in
+    // the buffer, flushed first where it lacks them. The text written there must hold no LF.
+    char* Reserve(std::size_t size) {
+        if (m_buffer.size() - m_used < size) {
+            Flush();
+        }
+        return m_buffer.data() + m_used;
+    }
+    // Puts out the first size bytes of the room that Reserve gave.
+    void Commit(std::size_t size) { m_used += size; }
+    std::size_t Capacity() const { return m_buffer.size(); }
     // Writes what is buffered; the stream's errors come out here or in WriteString.
     void Flush();
+    // For bytes of which no stamp is kept: Hash then tells nothing.
+    // Speed: the hash took 39 ms of the XML export of 1 M entries; guarded by bench/run.sh's
+    // export; the Windows product runs it.
+    void LeaveUnhashed() { m_hashed = false; }
     std::uint64_t Hash() const { return m_hash.Value(); }
     std::uint64_t Size() const { return m_size; }
 
@@ -97,6 +112,7 @@ private:
     std::vector<char> m_buffer;
     std::size_t m_used = 0;
     ContentHash m_hash;
+    bool m_hashed = true;
     std::uint64_t m_size = 0;
     std::uint64_t m_writeBackFrom = 0;  // the bytes before it are on their way to the disk
 };

@@ -133,6 +133,20 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 0,
                 0},
+        CsvCase{
+            "HostOfAUserWithAPasswordAnIpv6AddressAndWhatFollowsTheHost",
+            {{"ftp://me:pw@f.example/", "u", "p"},
+             {"http://[::1]/x", "u", "p"},
+             {"http://[::1]:8080/x", "u", "p"},
+             {"https://a.example/x@y:1", "u", "p"},
+             {"https://h.example#top:1", "u", "p"},
+             {"https://q.example?at=@", "u", "p"}},
+            "f.example,ftp://me:pw@f.example/,u,p,\r\n[::1],http://[::1]/x,u,p,\r\n"
+            "[::1],http://[::1]:8080/x,u,p,\r\na.example,https://a.example/x@y:1,u,p,\r\n"
+            "h.example,https://h.example#top:1,u,p,\r\nq.example,https://q.example?at=@,u,p,\r\n",
+            6,
+            0,
+            0},
         CsvCase{"ASchemeWithoutSlashesKeptAndNamedByTheText",
                 {{"mailto:h@h.com", "u", "p"}},
                 "mailto:h@h.com,mailto:h@h.com,u,p,\r\n",
@@ -177,6 +191,149 @@ TEST_F(ExportTest, KeePassXmlEscapesWhatXmlWouldTakeForMarkupAndLeavesOutWhatItC
               std::string::npos);
     EXPECT_NE(xml.find("<Key>Notes</Key><Value>&lt;&amp;&gt; note</Value>"), std::string::npos);
     EXPECT_EQ(xml.find("o.com"), std::string::npos);
+}
+
+// The XML file's lines: its head, an entry a line, its tail, each ended by CR LF.
+std::vector<std::string> LinesOf(const std::string& xml) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < xml.size();) {
+        const std::size_t end = xml.find("\r\n", at);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "a line without CR LF at the end: " << xml.substr(at, 80);
+            break;
+        }
+        lines.push_back(xml.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+// The entry line of the text whose URL is https://host, or none.
+std::optional<std::string> EntryOf(const std::vector<std::string>& lines, const std::string& host) {
+    const std::string url = "<Key>URL</Key><Value>https://" + host + "</Value>";
+    for (const std::string& line : lines) {
+        if (line.find(url) != std::string::npos) {
+            return line;
+        }
+    }
+    return std::nullopt;
+}
+
+struct XmlValueCase {
+    const char* name;
+    std::string piece;
+    std::optional<std::string> content;  // as the Value holds it; none where XML cannot carry it
+};
+
+class KeePassXmlValueTest : public ExportTest,
+                            public ::testing::WithParamInterface<XmlValueCase> {};
+
+// The piece at each place of a word of eight bytes and past it, at a value's start or end or
+// inside, in the user name and the password.
+TEST_P(KeePassXmlValueTest, EachByteEscapedKeptOrRefusedWhereverItStands) {
+    const XmlValueCase& c = GetParam();
+    std::vector<Record> records;
+    for (std::size_t before = 0; before <= 17; ++before) {
+        for (const std::size_t after : {0, 5, 12}) {
+            const std::string value = std::string(before, 'b') + c.piece + std::string(after, 'a');
+            records.push_back(
+                {"v" + std::to_string(before) + "-" + std::to_string(after) + ".example", value,
+                 value});
+        }
+    }
+    EntryList list;
+    Fill(list, records);
+    const std::string path = dir.File("passwords.xml").string();
+    const ExportCounts counts = ExportList(list, path, ExportFormat::keePassXml);
+    const int all = static_cast<int>(records.size());
+    EXPECT_EQ(counts.entries, c.content ? all : 0);
+    EXPECT_EQ(counts.notText, c.content ? 0 : all);
+    const std::vector<std::string> lines = LinesOf(ReadBytes(path));
+    for (const Record& r : records) {
+        SCOPED_TRACE(r.text);
+        const std::optional<std::string> entry = EntryOf(lines, r.text);
+        ASSERT_EQ(entry.has_value(), c.content.has_value());
+        if (!c.content) {
+            continue;
+        }
+        const std::size_t before = r.userName.find(c.piece);
+        const std::string content =
+            r.userName.substr(0, before) + *c.content + r.userName.substr(before + c.piece.size());
+        EXPECT_NE(entry->find("<Key>UserName</Key><Value>" + content + "</Value>"),
+                  std::string::npos);
+        EXPECT_NE(entry->find("<Key>Password</Key><Value ProtectInMemory=\"True\">" + content +
+                              "</Value>"),
+                  std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, KeePassXmlValueTest,
+    ::testing::Values(
+        XmlValueCase{"Ampersand", "&", "&amp;"}, XmlValueCase{"LessThan", "<", "&lt;"},
+        XmlValueCase{"GreaterThan", ">", "&gt;"}, XmlValueCase{"TwoInARow", "<&", "&lt;&amp;"},
+        XmlValueCase{"CarriageReturnAsAReference", "\r", "&#13;"},
+        XmlValueCase{"TabKept", "\t", "\t"}, XmlValueCase{"DeleteKept", "\x7F", "\x7F"},
+        XmlValueCase{"AccentKept", "\xC3\xA9", "\xC3\xA9"},
+        XmlValueCase{"ControlCharacterRefused", "\x01", std::nullopt},
+        XmlValueCase { "EscapeRefused", "\x1B", std::nullopt }
+#ifndef _WIN32
+        // Elsewhere the code page is UTF-8, which spells these.
+        ,
+        XmlValueCase{"ReplacementCharacterKept", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+        XmlValueCase{"ByteOrderMarkKept", "\xEF\xBB\xBF", "\xEF\xBB\xBF"},
+        XmlValueCase{"NonCharacterFffeRefused", "\xEF\xBF\xBE", std::nullopt},
+        XmlValueCase{"NonCharacterFfffRefused", "\xEF\xBF\xBF", std::nullopt}
+#endif
+        ),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Values of many sizes, up to many times the writer's buffer, and one that XML cannot carry
+// between them: each entry goes out whole, in row order, a line each, with a UUID of its own.
+TEST_F(ExportTest, KeePassXmlOfEntriesOfEverySizeIsEachWholeOnItsLineWithItsOwnUuid) {
+    std::vector<Record> records;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = std::to_string(i);
+        records.push_back({"w" + std::string(4 - n.size(), '0') + n + ".example", "user" + n,
+                           std::string(static_cast<std::size_t>(i % 41), 'p') + "<" + n});
+    }
+    for (const std::size_t size : {10'000, 13'000, 13'100, 20'000, 100'000, 300'000}) {
+        const std::string n = std::to_string(size);
+        records.push_back({"x" + std::string(6 - n.size(), '0') + n + ".example", "big" + n,
+                           std::string(size, '&') + n});
+    }
+    records.push_back({"x-refused.example", "u", std::string(200'000, 'r') + "\x01"});
+    EntryList list;
+    Fill(list, records);
+    const std::string path = dir.File("passwords.xml").string();
+    const ExportCounts counts = ExportList(list, path, ExportFormat::keePassXml);
+    EXPECT_EQ(counts.entries, static_cast<int>(records.size()) - 1);
+    EXPECT_EQ(counts.notText, 1);
+
+    const std::vector<std::string> lines = LinesOf(ReadBytes(path));
+    constexpr std::size_t kHead = 10, kTail = 3;
+    ASSERT_EQ(lines.size(), kHead + records.size() - 1 + kTail);
+    std::set<std::string> uuids{lines[8].substr(9, 24)};  // the group's: "\t\t\t<UUID>..."
+    for (std::size_t i = 0; i + 1 < records.size(); ++i) {
+        const Record& r = records[i];  // the list's row order: the texts sort as they stand
+        const std::string& line = lines[kHead + i];
+        SCOPED_TRACE(r.text);
+        ASSERT_EQ(line.substr(0, 16), "\t\t\t<Entry><UUID>");
+        uuids.insert(line.substr(16, 24));
+        std::string password;
+        for (const char c : r.password) {
+            password += c == '&' ? "&amp;" : c == '<' ? "&lt;" : std::string(1, c);
+        }
+        EXPECT_EQ(line.substr(40),
+                  "</UUID><String><Key>Title</Key><Value>" + r.text +
+                      "</Value></String><String><Key>URL</Key><Value>https://" + r.text +
+                      "</Value></String><String><Key>UserName</Key><Value>" + r.userName +
+                      "</Value></String><String><Key>Password</Key><Value "
+                      "ProtectInMemory=\"True\">" +
+                      password + "</Value></String></Entry>");
+    }
+    EXPECT_EQ(uuids.size(), records.size());  // the group's and one an entry, none twice
+    EXPECT_EQ(lines.end()[-3], "\t\t</Group>");
 }
 
 TEST_F(ExportTest, TargetExistsForAFileAFolderOrALinkAndNotForNothing) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A real peer of the KeePass XML: keepassxc-cli imports our export into a database and exports
-# that again as CSV, which must hold each entry's title, URL, user name and password.
+# that again as CSV, which must hold each entry's title, URL, user name and password, and no
+# entry more.
 #   keepassxc_test.sh EXPORT_TOOL
 set -euo pipefail
 tool="$1"
@@ -19,6 +20,11 @@ records = [
     ("d.com:8080 a  comment ", " d ", " pw "),
     ("\u00e9.example", "\u00fc", "\u20ac"),
 ]
+# Enough entries to fill the writer's buffer many times, escapes at every place in a word of
+# eight bytes, and values far larger than the buffer.
+records += [("k%d.example" % i, "u" + "&" * (i % 9) + "x" * (i % 17),
+             "p" * (i % 23) + "<&>"[i % 3] + "q" * (i % 11) + str(i)) for i in range(2000)]
+records += [("big%d.example" % n, "u", "&" * n + "<" + "p" * n) for n in (40000, 150000)]
 with open("sitelist.txt", "wb") as f:
     for record in records:
         for line in record:
@@ -37,13 +43,18 @@ expected = {
     ("d.com", "https://d.com:8080", " d ", " pw ", "a  comment "),
     ("\u00e9.example", "https://\u00e9.example", "\u00fc", "\u20ac", ""),
 }
+expected |= {("k%d.example" % i, "https://k%d.example" % i, "u" + "&" * (i % 9) + "x" * (i % 17),
+              "p" * (i % 23) + "<&>"[i % 3] + "q" * (i % 11) + str(i), "") for i in range(2000)}
+expected |= {("big%d.example" % n, "https://big%d.example" % n, "u", "&" * n + "<" + "p" * n, "")
+             for n in (40000, 150000)}
+csv.field_size_limit(1 << 24)  # the largest password is far past the default
 with open("back.csv", newline="", encoding="utf-8") as f:
     got = {(r["Title"], r["URL"], r["Username"], r["Password"], r["Notes"])
            for r in csv.DictReader(f)}
-for row in got - expected:
-    print("in KeePassXC, not in the list:", row)
-for row in expected - got:
-    print("in the list, not in KeePassXC:", row)
+for row in sorted(got - expected)[:5]:
+    print("in KeePassXC, not in the list:", str(row)[:300])
+for row in sorted(expected - got)[:5]:
+    print("in the list, not in KeePassXC:", str(row)[:300])
 sys.exit(0 if got == expected else 1)
 PY
 echo "KeePassXC took the export: passed"
