@@ -126,6 +126,9 @@ printf '\nThe export of 1 M records (medians of five)\n'
 for format in csv xml; do
   export_loads=() exports=() export_peaks=()
   for _ in 1 2 3 4 5; do
+    # To a new file, as an export mostly goes. Over the last run's 379 MB XML, the rename waits
+    # about 350 ms more where the file system frees the old blocks at once (ext4 with discard).
+    rm -f "$data/export/out.$format" && sync
     read -r _ load _ ms _ peak _ bytes _ < <("$bench" --export "$big" "$data/export/out.$format" "$format")
     export_loads+=("$load") exports+=("$ms") export_peaks+=("$peak")
   done

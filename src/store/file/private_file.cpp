@@ -25,6 +25,7 @@ void WritePrivateFile(const std::string& path, const std::function<void(TextWrit
     TempFile temp(std::move(created), tempPath, std::string());  // never the only copy
     WriteSyncClose(temp, path, [&](TextWriter& out) {
         out.LeaveUnhashed();  // no stamp is kept of another program's file
+        out.SyncAsItGoes();
         write(out);
     });
     os::PutInPlace(temp.Path(), path, ec);

@@ -37,6 +37,7 @@ std::uint64_t WriteSyncClose(TempFile& temp, const std::string& shown,
     TextWriter writer(temp.file, shown);
     write(writer);
     writer.Flush();
+    writer.WaitForSyncs();
     std::error_code ec;
     temp.file.Sync(ec);
     if (!ec) {

@@ -1,5 +1,6 @@
 #include "store/file/text_file.h"
 
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -11,6 +12,7 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 16;  // enough to keep a system call per buffer cheap
 constexpr char kEndOfFile = 0x1A;
 constexpr std::uint64_t kWriteBackStep = 1 << 20;
+constexpr std::uint64_t kSyncStep = std::uint64_t{32} << 20;
 
 // Appends the text of [begin, begin + len) to line, up to a NUL; whether one cut it.
 bool AppendUpToNul(std::string& line, const char* begin, std::size_t len) {
@@ -207,6 +209,31 @@ void TextWriter::Flush() {
     if (m_file != nullptr && m_size - m_writeBackFrom >= kWriteBackStep) {
         m_file->StartWriteBack(m_writeBackFrom, m_size - m_writeBackFrom);
         m_writeBackFrom = m_size;
+    }
+    // A sync at a time; where the last is still going, the next waits for more bytes.
+    if (m_syncAsItGoes && m_file != nullptr && m_size - m_syncFrom >= kSyncStep &&
+        (!m_syncing.valid() ||
+         m_syncing.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+        if (m_syncing.valid()) {
+            const std::error_code ec = m_syncing.get();
+            m_syncFailed = m_syncFailed ? m_syncFailed : ec;
+        }
+        m_syncFrom = m_size;
+        m_syncing = std::async(std::launch::async, [file = m_file] {
+            std::error_code ec;
+            file->Sync(ec);
+            return ec;
+        });
+    }
+}
+
+void TextWriter::WaitForSyncs() {
+    if (m_syncing.valid()) {
+        const std::error_code ec = m_syncing.get();
+        m_syncFailed = m_syncFailed ? m_syncFailed : ec;
+    }
+    if (m_syncFailed) {
+        ThrowFileError(FileError::Cause::diskFull, m_path, m_syncFailed);
     }
 }
 

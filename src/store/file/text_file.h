@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +102,14 @@ public:
     // Speed: the hash took 39 ms of the XML export of 1 M entries; guarded by bench/run.sh's
     // export; the Windows product runs it.
     void LeaveUnhashed() { m_hashed = false; }
+    // For a large file written once: what is written goes to the disk on a thread of its own
+    // while the rest is made, so that the last sync waits for little; WaitForSyncs then reports
+    // a failure of any of them.
+    // Speed: the sync of the XML export of 1 M entries, 379 MB, waited 590 ms at the end;
+    // guarded by bench/run.sh's export; the Windows product runs it.
+    void SyncAsItGoes() { m_syncAsItGoes = true; }
+    // Waits for the syncs that SyncAsItGoes started; raises the first one's failure.
+    void WaitForSyncs();
     std::uint64_t Hash() const { return m_hash.Value(); }
     std::uint64_t Size() const { return m_size; }
 
@@ -115,6 +124,10 @@ private:
     bool m_hashed = true;
     std::uint64_t m_size = 0;
     std::uint64_t m_writeBackFrom = 0;  // the bytes before it are on their way to the disk
+    bool m_syncAsItGoes = false;
+    std::uint64_t m_syncFrom = 0;            // the bytes before it are synced, or being synced
+    std::future<std::error_code> m_syncing;  // joined before the writer goes
+    std::error_code m_syncFailed;
 };
 
 }  // namespace lv

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -371,6 +372,33 @@ TEST_F(ExportTest, AFailureOfTheWriteTheSyncOrTheRenameLeavesWhatStoodAndNoTempo
                       oldFile ? std::set<std::string>{"passwords.csv"} : std::set<std::string>{});
         }
     }
+}
+
+// An export far larger than one step of its syncs: its syncs go on while it is written, and a
+// failure of one of them before the last is reported, never covered by a later one that works.
+TEST_F(ExportTest, ALargeExportSyncsAsItGoesAndAnEarlySyncsFailureIsReported) {
+    using os::seam::Call;
+    EntryList list;
+    {
+        EntryList::Loader loader(list);
+        const std::string password(100'000, 'p');
+        for (int i = 0; i < 400; ++i) {
+            loader.Add("site" + std::to_string(i) + ".example", "user", password);
+        }
+        loader.Finish();
+    }
+    ExportList(list, Target(), ExportFormat::csv);
+    const std::vector<Call>& calls = os::seam::Calls();
+    EXPECT_GT(std::count(calls.begin(), calls.end(), Call::sync), 1);
+    const std::uint64_t size = fs::file_size(Target());
+    EXPECT_GT(size, std::uint64_t{40'000'000});
+
+    os::seam::Reset();
+    os::seam::FailAt(Call::sync, 1, std::make_error_code(std::errc::io_error));
+    EXPECT_THROW(ExportList(list, Target(), ExportFormat::keePassXml), FileError);
+    os::seam::Reset();
+    EXPECT_EQ(fs::file_size(Target()), size);  // the CSV stands
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"passwords.csv"});
 }
 
 #ifdef _WIN32
