@@ -139,7 +139,9 @@ ImportSplit::ImportSplit(const ImportRead& read, const EntryList& list)
         const std::string_view text = TextAt(first);
         const bool held =
             side.held.empty() ? list.HoldsRow(text) : side.held[static_cast<std::size_t>(first)];
-        const bool alone = !held && !m_listMarked.contains(text);
+        // Speed: a look in the empty map hashes each text, 0.5 ms of each split of 100 000
+        // rows; guarded by bench/run.sh's import; the Windows product runs it.
+        const bool alone = !held && (m_listMarked.empty() || !m_listMarked.contains(text));
         (alone ? m_alone : m_decided).push_back(first);
     }
 }
