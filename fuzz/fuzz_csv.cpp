@@ -1,7 +1,7 @@
 // Feeds bytes to the import's CSV reader and to the whole read of an export. A file read whole
 // must read the same when its records are written out again, every field quoted; the records
 // begin on rising lines; no row that the import takes holds what the list cannot keep; and the
-// records read in parts at once read as one reader reads them.
+// records read in slices at once read as one reader reads them.
 
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +14,7 @@
 
 #include "store/exchange/csv_reader.h"
 #include "store/exchange/import_formats.h"
-#include "store/exchange/import_parts.h"
+#include "store/exchange/import_slices.h"
 #include "store/exchange/import_text.h"
 
 namespace {
@@ -82,46 +82,46 @@ void CheckImport(std::string_view bytes) {
     }
 }
 
-struct PartsRead {
+struct SlicesRead {
     bool finished = false;
     lv::ImportRead read;
     std::vector<lv::TextKey> keys;
 };
 
-PartsRead InParts(const std::string& text, int parts) {
+SlicesRead InSlices(const std::string& text, int slices) {
     lv::CsvRecords records(text);
     lv::CsvFields header;
     records.Next(header);
     const std::optional<lv::ImportColumns> columns = lv::DetectColumns(header.fields);
     Check(columns.has_value(), "Chrome's columns not known");
-    PartsRead in;
-    in.finished = lv::ReadRecordsInParts(text, records.Position(), records.Line(), *columns, false,
-                                         parts, in.read, in.keys);
+    SlicesRead in;
+    in.finished = lv::ReadRecordsInSlices(text, records.Position(), records.Line(), *columns, false,
+                                          slices, in.read, in.keys);
     return in;
 }
 
-void CheckParts(std::string_view bytes) {
+void CheckSlices(std::string_view bytes) {
     const std::string text = "name,url,username,password,note\n" + std::string(bytes);
-    const PartsRead one = InParts(text, 1), three = InParts(text, 3);
-    Check(one.finished == three.finished, "parts finish otherwise than one reader");
+    const SlicesRead one = InSlices(text, 1), three = InSlices(text, 3);
+    Check(one.finished == three.finished, "slices finish otherwise than one reader");
     if (!one.finished) {
         return;
     }
     Check(one.read.rows.size() == three.read.rows.size() && one.keys == three.keys,
-          "parts give other rows");
+          "slices give other rows");
     for (std::size_t i = 0; i < one.read.rows.size(); ++i) {
         const lv::ImportedRow &a = one.read.rows[i], &b = three.read.rows[i];
         Check(a.text == b.text && a.userName == b.userName && a.password == b.password,
-              "parts give other rows");
+              "slices give other rows");
     }
-    Check(one.read.skipped.size() == three.read.skipped.size(), "parts skip other rows");
+    Check(one.read.skipped.size() == three.read.skipped.size(), "slices skip other rows");
     for (std::size_t i = 0; i < one.read.skipped.size(); ++i) {
         const lv::SkippedRow &a = one.read.skipped[i], &b = three.read.skipped[i];
         Check(a.line == b.line && a.name == b.name && a.reason == b.reason,
-              "parts skip other rows");
+              "slices skip other rows");
     }
     Check(one.read.notes == three.read.notes && one.read.notLogins == three.read.notLogins,
-          "parts count otherwise");
+          "slices count otherwise");
 }
 
 }  // namespace
@@ -130,6 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     CheckCsv(bytes);
     CheckImport(bytes);
-    CheckParts(bytes);
+    CheckSlices(bytes);
     return 0;
 }

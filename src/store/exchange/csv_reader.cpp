@@ -29,13 +29,10 @@ static_assert(std::endian::native == std::endian::little);
 // The first comma, CR or LF from at, or the text's end: eight bytes at a time, the first of a
 // word's found by its lowest flag, which a borrow never sets falsely.
 std::size_t CsvRecords::NextStop(std::size_t at) const {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    const auto flags = [](std::uint64_t x) { return (x - kOnes) & ~x & 0x80 * kOnes; };
     for (; at + 8 <= m_text.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, m_text.data() + at, sizeof word);
-        if (const std::uint64_t found = flags(word ^ (',' * kOnes)) | flags(word ^ ('\n' * kOnes)) |
-                                        flags(word ^ ('\r' * kOnes))) {
+        const std::uint64_t word = WordAt(m_text.data() + at);
+        if (const std::uint64_t found =
+                BytesOf(word, ',') | BytesOf(word, '\n') | BytesOf(word, '\r')) {
             return at + static_cast<std::size_t>(std::countr_zero(found) / 8);
         }
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/exchange/ascii.h"
 #include "store/exchange/export_formats.h"
 #include "store/exchange/export_row.h"
 
@@ -34,14 +35,10 @@ constexpr std::array<bool, 256> kPlain = PlainBytes();
 
 // Whether one of the eight bytes in word is not plain: below 0x20, '&', '<', '>', or 0xEF,
 // which begins U+FFFE and U+FFFF. Each test is exact for the word as a whole.
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kHighBits = kOnes * 0x80;
-constexpr std::uint64_t ZeroByteIn(std::uint64_t v) { return (v - kOnes) & ~v & kHighBits; }
 constexpr bool AnyNotPlain(std::uint64_t word) {
-    const std::uint64_t below20 = (word - kOnes * 0x20) & ~word & kHighBits;
-    return (below20 | ZeroByteIn(word ^ (kOnes * '&')) |
-            ZeroByteIn((word | (kOnes * 2)) ^ (kOnes * '>')) |  // '<' is '>' less its bit 1
-            ZeroByteIn(word ^ (kOnes * 0xEF))) != 0;
+    return (BytesBelow(word, 0x20) | BytesOf(word, '&') |
+            BytesOf(word | (0x0101010101010101u * 2), '>') |  // '<' is '>' less its bit 1
+            BytesOf(word, 0xEF)) != 0;
 }
 
 // Copies text, of eight bytes or more, to out eight bytes at a time, the last eight
@@ -52,8 +49,7 @@ bool PutAllPlain(char* out, std::string_view text) {
     const std::size_t last = text.size() - 8;
     for (std::size_t i = 0;; i += 8) {
         const std::size_t at = i < last ? i : last;
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, sizeof word);
+        const std::uint64_t word = WordAt(text.data() + at);
         if (AnyNotPlain(word)) {
             return false;
         }

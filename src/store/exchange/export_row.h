@@ -24,7 +24,7 @@ struct ExportRow {
     std::string ownText, ownUserName, ownPassword, ownUrl;
 };
 
-// The address part of a row's text: up to its first blank, where Open URL cuts it.
+// The address in a row's text: up to its first blank, where Open URL cuts it.
 std::string_view AddressOf(std::string_view text);
 // address as a URL: https:// before one with no scheme, which the browsers would skip; in own
 // where it is not address itself.

@@ -63,8 +63,7 @@ class ImportBytes {
 public:
     ImportBytes() = default;
     // A copy shares the bytes so far, and keeps what it is given later in chunks of its own.
-    ImportBytes(const ImportBytes& other)
-        : m_held(other.m_held), m_heldTexts(other.m_heldTexts), m_chunks(other.m_chunks) {}
+    ImportBytes(const ImportBytes& other) : m_held(other.m_held), m_chunks(other.m_chunks) {}
     ImportBytes& operator=(const ImportBytes& other);
     ImportBytes(ImportBytes&& other) noexcept;
     ImportBytes& operator=(ImportBytes&& other) noexcept;
@@ -83,8 +82,11 @@ public:
 
 private:
     static constexpr std::size_t kChunk = std::size_t{64} << 10;
-    std::vector<std::shared_ptr<const void>> m_held;
-    std::vector<std::string_view> m_heldTexts;  // what each of m_held holds
+    struct Held {
+        std::shared_ptr<const void> owner;
+        std::string_view text;  // what owner holds
+    };
+    std::vector<Held> m_held;
     std::vector<std::shared_ptr<char[]>> m_chunks;
     char* m_free = nullptr;  // in the last chunk, which no copy shares
     std::size_t m_left = 0;

@@ -13,7 +13,6 @@
 
 #include "store/exchange/import.h"
 #include "store/exchange/import_pairs.h"
-#include "store/merge/conflict_rows.h"
 #include "store/merge/merge_copy.h"
 #include "store/merge/text_version.h"
 

@@ -125,14 +125,10 @@ FilePairs::FilePairs(const ImportedRows& rows, std::span<const TextKey> keys)
     // the lone ones.
     m_firsts.reserve(lone.size() + marked.size());
     for (const int first : lone) {
-        if (More(first).empty()) {
-            if (markedRoots.empty() ||
-                !markedRoots.contains(rows[static_cast<std::size_t>(first)].text)) {
-                m_firsts.push_back(first);
-                continue;
-            }
-        }
-        marked.push_back(first);
+        const bool alone = More(first).empty() &&
+                           (markedRoots.empty() ||
+                            !markedRoots.contains(rows[static_cast<std::size_t>(first)].text));
+        (alone ? m_firsts : marked).push_back(first);
     }
     m_lone = m_firsts.size();
     m_firsts.insert(m_firsts.end(), marked.begin(), marked.end());

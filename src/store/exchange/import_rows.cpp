@@ -39,11 +39,11 @@ bool LowerStartsWith(std::string_view text, std::string_view lower) {
                       [](char l, char c) { return l == LowerByte(c); });
 }
 
-// Whether part, in lower case, stands anywhere in text in lower case, as an empty part does.
-bool LowerHolds(std::string_view text, std::string_view part) {
+// Whether piece, in lower case, stands anywhere in text in lower case, as an empty piece does.
+bool LowerHolds(std::string_view text, std::string_view piece) {
     const auto same = [](char x, char y) { return LowerByte(x) == LowerByte(y); };
-    return part.empty() ||
-           std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
+    return piece.empty() ||
+           std::search(text.begin(), text.end(), piece.begin(), piece.end(), same) != text.end();
 }
 
 // The host of an address, without a leading "www." in any case.
@@ -91,7 +91,7 @@ private:
 
 // What one record holds, in UTF-8, before the checks. Its text is base, and said and comment
 // after a blank each where they are not empty.
-struct Parts {
+struct Pieces {
     std::string_view base, said, comment;
     std::string_view userName, password;
     bool notes = false, oneTimeSecret = false, extraFields = false;
@@ -100,14 +100,14 @@ struct Parts {
 // The address, a blank and whatever of the title and the comment tells more.
 // Chrome's columns hold this program's own export too, which writes a row's comment, the text
 // after the address's first blank, as the note: a note of one line is taken back as it.
-Parts PartsOf(const Fields& fields, const ImportColumns& columns) {
-    Parts parts;
+Pieces PiecesOf(const Fields& fields, const ImportColumns& columns) {
+    Pieces pieces;
     std::string_view address = Trim(fields[columns.address]);
     if (columns.addressList) {
         // The first of an item's addresses is its address; the others are not kept, and the
         // row counts as one with other fields.
         const std::size_t comma = address.find(',');
-        parts.extraFields = comma != address.npos && !Trim(address.substr(comma + 1)).empty();
+        pieces.extraFields = comma != address.npos && !Trim(address.substr(comma + 1)).empty();
         address = Trim(address.substr(0, comma));
     }
     const std::string_view title = Trim(fields[columns.title]);
@@ -117,31 +117,31 @@ Parts PartsOf(const Fields& fields, const ImportColumns& columns) {
         if (columns.format == ImportFormat::chromium && comment.empty() && !HasLineBreak(note)) {
             comment = Trim(note);
         } else if (!note.empty()) {
-            parts.notes = true;
+            pieces.notes = true;
         }
     }
-    parts.base = address.empty() ? title : address;
+    pieces.base = address.empty() ? title : address;
     if (!address.empty() && TitleSaysMore(title, address) && comment.find(title) == comment.npos) {
-        parts.said = title;
+        pieces.said = title;
     }
-    if (!parts.base.empty()) {
-        parts.comment = comment;
+    if (!pieces.base.empty()) {
+        pieces.comment = comment;
     }
     for (int column : columns.userNames) {
         if (!fields[column].empty()) {
-            parts.userName = fields[column];
+            pieces.userName = fields[column];
             break;
         }
     }
-    parts.password = fields[columns.password];
-    parts.oneTimeSecret = fields.AnyOf(columns.oneTimeSecrets);
-    parts.extraFields = parts.extraFields || fields.AnyOf(columns.extraFields);
-    return parts;
+    pieces.password = fields[columns.password];
+    pieces.oneTimeSecret = fields.AnyOf(columns.oneTimeSecrets);
+    pieces.extraFields = pieces.extraFields || fields.AnyOf(columns.extraFields);
+    return pieces;
 }
 
-std::string JoinedText(const Parts& parts) {
-    std::string text(parts.base);
-    for (const std::string_view more : {parts.said, parts.comment}) {
+std::string JoinedText(const Pieces& pieces) {
+    std::string text(pieces.base);
+    for (const std::string_view more : {pieces.said, pieces.comment}) {
         if (!more.empty()) {
             text.append(" ").append(more);
         }
@@ -149,18 +149,18 @@ std::string JoinedText(const Parts& parts) {
     return text;
 }
 
-// The text of parts, kept in bytes: the base itself where nothing follows it.
-std::string_view TextOf(const Parts& parts, ImportBytes& bytes) {
-    if (parts.said.empty() && parts.comment.empty()) {
-        return bytes.Lasting(parts.base);
+// The text of pieces, kept in bytes: the base itself where nothing follows it.
+std::string_view TextOf(const Pieces& pieces, ImportBytes& bytes) {
+    if (pieces.said.empty() && pieces.comment.empty()) {
+        return bytes.Lasting(pieces.base);
     }
-    if (parts.comment.empty()) {
-        return bytes.Keep({parts.base, " ", parts.said});
+    if (pieces.comment.empty()) {
+        return bytes.Keep({pieces.base, " ", pieces.said});
     }
-    if (parts.said.empty()) {
-        return bytes.Keep({parts.base, " ", parts.comment});
+    if (pieces.said.empty()) {
+        return bytes.Keep({pieces.base, " ", pieces.comment});
     }
-    return bytes.Keep({parts.base, " ", parts.said, " ", parts.comment});
+    return bytes.Keep({pieces.base, " ", pieces.said, " ", pieces.comment});
 }
 
 // What of the list cannot keep a field holds, in one pass over it.
@@ -186,15 +186,16 @@ Unkept UnkeptIn(std::string_view field) {
 
 // A line break in any field first; then, field by field, a NUL before a 0x1A. A plain record's
 // fields hold none of them.
-std::optional<SkipReason> ReasonToSkip(const Parts& parts, bool plain) {
-    if (parts.base.empty()) {
+std::optional<SkipReason> ReasonToSkip(const Pieces& pieces, bool plain) {
+    if (pieces.base.empty()) {
         return SkipReason::noAddress;
     }
     if (plain) {
         return std::nullopt;
     }
-    const Unkept fields[] = {UnkeptIn(parts.base) | UnkeptIn(parts.said) | UnkeptIn(parts.comment),
-                             UnkeptIn(parts.userName), UnkeptIn(parts.password)};
+    const Unkept fields[] = {
+        UnkeptIn(pieces.base) | UnkeptIn(pieces.said) | UnkeptIn(pieces.comment),
+        UnkeptIn(pieces.userName), UnkeptIn(pieces.password)};
     for (const Unkept& field : fields) {
         if (field.lineBreak) {
             return SkipReason::lineBreak;
@@ -257,28 +258,28 @@ void TakeRecord(const CsvFields& record, const ImportColumns& columns, bool asci
         ++read.notLogins;
         return;
     }
-    const Parts parts = PartsOf(fields, columns);
-    std::optional<SkipReason> skip = ReasonToSkip(parts, record.plain);
+    const Pieces pieces = PiecesOf(fields, columns);
+    std::optional<SkipReason> skip = ReasonToSkip(pieces, record.plain);
     if (!skip && !ascii) {
-        std::optional<std::string> text = FromUtf8(JoinedText(parts));
-        std::optional<std::string> userName = FromUtf8(parts.userName);
-        std::optional<std::string> password = FromUtf8(parts.password);
+        std::optional<std::string> text = FromUtf8(JoinedText(pieces));
+        std::optional<std::string> userName = FromUtf8(pieces.userName);
+        std::optional<std::string> password = FromUtf8(pieces.password);
         if (text && userName && password) {
             read.Add(*text, *userName, *password);
         } else {
             skip = SkipReason::codePage;
         }
     } else if (!skip) {
-        read.rows.push_back({TextOf(parts, read.bytes), read.bytes.Lasting(parts.userName),
-                             read.bytes.Lasting(parts.password)});
+        read.rows.push_back({TextOf(pieces, read.bytes), read.bytes.Lasting(pieces.userName),
+                             read.bytes.Lasting(pieces.password)});
     }
     if (skip) {
         read.skipped.push_back({record.line, NameOf(fields, columns), *skip});
         return;
     }
-    read.notes += parts.notes ? 1 : 0;
-    read.oneTimeSecrets += parts.oneTimeSecret ? 1 : 0;
-    read.extraFields += parts.extraFields ? 1 : 0;
+    read.notes += pieces.notes ? 1 : 0;
+    read.oneTimeSecrets += pieces.oneTimeSecret ? 1 : 0;
+    read.extraFields += pieces.extraFields ? 1 : 0;
 }
 
 }  // namespace lv

@@ -10,7 +10,7 @@
 #include "store/exchange/csv_reader.h"
 #include "store/exchange/import_formats.h"
 #include "store/exchange/import_pairs.h"
-#include "store/exchange/import_parts.h"
+#include "store/exchange/import_slices.h"
 #include "store/exchange/import_rows.h"
 #include "store/exchange/zip_entry.h"
 
@@ -59,8 +59,8 @@ ImportRead ReadCsvText(ImportBytes held, std::string_view text) {
     read.format = columns->format;
     const std::size_t from = records.Position();
     std::vector<TextKey> keys;
-    if (!ReadRecordsInParts(text, from, records.Line(), *columns, ascii,
-                            PartsFor(text.size() - from), read, keys)) {
+    if (!ReadRecordsInSlices(text, from, records.Line(), *columns, ascii,
+                             SlicesFor(text.size() - from), read, keys)) {
         return Refused(ImportRefusal::unfinishedQuote);
     }
     // Speed: found by the plan and again by the merge, the pairs took 20 ms of the import of
@@ -74,7 +74,6 @@ ImportRead ReadCsvText(ImportBytes held, std::string_view text) {
 ImportBytes& ImportBytes::operator=(const ImportBytes& other) {
     if (this != &other) {
         m_held = other.m_held;
-        m_heldTexts = other.m_heldTexts;
         m_chunks = other.m_chunks;
         m_free = nullptr;
         m_left = 0;
@@ -84,7 +83,6 @@ ImportBytes& ImportBytes::operator=(const ImportBytes& other) {
 
 ImportBytes::ImportBytes(ImportBytes&& other) noexcept
     : m_held(std::move(other.m_held)),
-      m_heldTexts(std::move(other.m_heldTexts)),
       m_chunks(std::move(other.m_chunks)),
       m_free(std::exchange(other.m_free, nullptr)),
       m_left(std::exchange(other.m_left, 0)) {}
@@ -92,7 +90,6 @@ ImportBytes::ImportBytes(ImportBytes&& other) noexcept
 ImportBytes& ImportBytes::operator=(ImportBytes&& other) noexcept {
     if (this != &other) {
         m_held = std::move(other.m_held);
-        m_heldTexts = std::move(other.m_heldTexts);
         m_chunks = std::move(other.m_chunks);
         m_free = std::exchange(other.m_free, nullptr);
         m_left = std::exchange(other.m_left, 0);
@@ -107,8 +104,7 @@ std::string_view ImportBytes::Hold(std::string text) {
 }
 
 std::string_view ImportBytes::Hold(std::shared_ptr<const void> owner, std::string_view text) {
-    m_held.push_back(std::move(owner));
-    m_heldTexts.push_back(text);
+    m_held.push_back({std::move(owner), text});
     return text;
 }
 
@@ -139,10 +135,10 @@ std::string_view ImportBytes::Keep(std::initializer_list<std::string_view> piece
 
 std::string_view ImportBytes::Lasting(std::string_view piece) {
     const std::less<const char*> before;
-    for (const std::string_view held : m_heldTexts) {
-        const char* const begin = held.data();
+    for (const Held& held : m_held) {
+        const char* const begin = held.text.data();
         if (!before(piece.data(), begin) &&
-            !before(begin + held.size(), piece.data() + piece.size())) {
+            !before(begin + held.text.size(), piece.data() + piece.size())) {
             return piece;
         }
     }
@@ -150,10 +146,10 @@ std::string_view ImportBytes::Lasting(std::string_view piece) {
 }
 
 void ImportBytes::Adopt(const ImportBytes& other) {
-    for (std::size_t i = 0; i < other.m_held.size(); ++i) {
-        if (std::find(m_held.begin(), m_held.end(), other.m_held[i]) == m_held.end()) {
-            m_held.push_back(other.m_held[i]);
-            m_heldTexts.push_back(other.m_heldTexts[i]);
+    for (const Held& held : other.m_held) {
+        if (std::none_of(m_held.begin(), m_held.end(),
+                         [&](const Held& mine) { return mine.owner == held.owner; })) {
+            m_held.push_back(held);
         }
     }
     for (const std::shared_ptr<char[]>& chunk : other.m_chunks) {

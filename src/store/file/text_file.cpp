@@ -214,10 +214,7 @@ void TextWriter::Flush() {
     if (m_syncAsItGoes && m_file != nullptr && m_size - m_syncFrom >= kSyncStep &&
         (!m_syncing.valid() ||
          m_syncing.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
-        if (m_syncing.valid()) {
-            const std::error_code ec = m_syncing.get();
-            m_syncFailed = m_syncFailed ? m_syncFailed : ec;
-        }
+        TakeSync();
         m_syncFrom = m_size;
         m_syncing = std::async(std::launch::async, [file = m_file] {
             std::error_code ec;
@@ -227,11 +224,15 @@ void TextWriter::Flush() {
     }
 }
 
-void TextWriter::WaitForSyncs() {
+void TextWriter::TakeSync() {
     if (m_syncing.valid()) {
         const std::error_code ec = m_syncing.get();
         m_syncFailed = m_syncFailed ? m_syncFailed : ec;
     }
+}
+
+void TextWriter::WaitForSyncs() {
+    TakeSync();
     if (m_syncFailed) {
         ThrowFileError(FileError::Cause::diskFull, m_path, m_syncFailed);
     }

@@ -115,6 +115,8 @@ public:
 
 private:
     void WriteInPieces(std::string_view text);
+    // Waits for the sync under way, if any, and keeps its failure unless one came before.
+    void TakeSync();
     void Put(const char* data, std::size_t size);
     os::File* m_file;  // none: the bytes are only counted and hashed
     std::string m_path;

@@ -1,5 +1,5 @@
-// A large export is read in parts at once, each from a line's start: whatever the records hold
-// and wherever the parts begin, even inside a quoted note that runs over many lines, the rows,
+// A large export is read in slices at once, each from a line's start: whatever the records hold
+// and wherever the slices begin, even inside a quoted note that runs over many lines, the rows,
 // skipped rows, counts and keys must be those of one reader from the start.
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 #include "store/exchange/csv_reader.h"
 #include "store/exchange/import_formats.h"
-#include "store/exchange/import_parts.h"
+#include "store/exchange/import_slices.h"
 
 namespace lv {
 namespace {
@@ -57,15 +57,15 @@ struct Read {
     std::vector<TextKey> keys;
 };
 
-Read ReadIn(const std::string& text, int parts, bool ascii = true) {
+Read ReadIn(const std::string& text, int slices, bool ascii = true) {
     CsvRecords records(text);
     CsvFields header;
     EXPECT_TRUE(records.Next(header));
     const std::optional<ImportColumns> columns = DetectColumns(header.fields);
     EXPECT_TRUE(columns);
     Read result;
-    result.finished = ReadRecordsInParts(text, records.Position(), records.Line(), *columns, ascii,
-                                         parts, result.read, result.keys);
+    result.finished = ReadRecordsInSlices(text, records.Position(), records.Line(), *columns, ascii,
+                                          slices, result.read, result.keys);
     return result;
 }
 
@@ -93,7 +93,7 @@ void ExpectSame(const Read& in, const Read& one) {
     EXPECT_EQ(in.read.notLogins, one.read.notLogins);
 }
 
-TEST(ImportParts, AnyNumberOfPartsReadsAsOneReader) {
+TEST(ImportSlices, AnyNumberOfSlicesReadsAsOneReader) {
     std::mt19937 random(7);
     for (int round = 0; round < 120; ++round) {
         const std::string text = std::string(kHeader) + RandomBody(random, 1 + round % 40);
@@ -101,16 +101,16 @@ TEST(ImportParts, AnyNumberOfPartsReadsAsOneReader) {
         for (const bool ascii : {true, false}) {
             const Read one = ReadIn(text, 1, ascii);
             ASSERT_TRUE(one.finished);
-            for (int parts = 2; parts <= 6; ++parts) {
-                SCOPED_TRACE(::testing::Message() << "parts " << parts);
-                ExpectSame(ReadIn(text, parts, ascii), one);
+            for (int slices = 2; slices <= 6; ++slices) {
+                SCOPED_TRACE(::testing::Message() << "slices " << slices);
+                ExpectSame(ReadIn(text, slices, ascii), one);
             }
         }
     }
 }
 
-// A note that runs over most of the file: each later part begins inside it.
-TEST(ImportParts, APartBegunInsideAQuotedNoteIsReadAgain) {
+// A note that runs over most of the file: each later slice begins inside it.
+TEST(ImportSlices, ASliceBegunInsideAQuotedNoteIsReadAgain) {
     std::string note = "\"";
     for (int line = 0; line < 200; ++line) {
         note += "a line of the note, \"\"quoted\"\", with a comma\n";
@@ -123,20 +123,20 @@ TEST(ImportParts, APartBegunInsideAQuotedNoteIsReadAgain) {
     ASSERT_EQ(one.read.rows.size(), 2u);
     ASSERT_EQ(one.read.skipped.size(), 1u);
     EXPECT_EQ(one.read.skipped[0].line, 204);
-    for (int parts = 2; parts <= 4; ++parts) {
-        SCOPED_TRACE(::testing::Message() << "parts " << parts);
-        ExpectSame(ReadIn(text, parts), one);
+    for (int slices = 2; slices <= 4; ++slices) {
+        SCOPED_TRACE(::testing::Message() << "slices " << slices);
+        ExpectSame(ReadIn(text, slices), one);
     }
 }
 
-TEST(ImportParts, AQuoteLeftOpenInAnEarlyPartIsUnfinished) {
+TEST(ImportSlices, AQuoteLeftOpenInAnEarlySliceIsUnfinished) {
     std::string text = std::string(kHeader) + "a.example,https://a.example,u,\"open\n";
     for (int i = 0; i < 100; ++i) {
         text.append("b").append(std::to_string(i)).append(".example,https://b.example,v,q,\n");
     }
-    for (int parts = 1; parts <= 4; ++parts) {
-        SCOPED_TRACE(::testing::Message() << "parts " << parts);
-        EXPECT_FALSE(ReadIn(text, parts).finished);
+    for (int slices = 1; slices <= 4; ++slices) {
+        SCOPED_TRACE(::testing::Message() << "slices " << slices);
+        EXPECT_FALSE(ReadIn(text, slices).finished);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "store/exchange/import_parts.h"
+#include "store/exchange/import_slices.h"
 
 #include <algorithm>
 #include <future>
@@ -13,11 +13,11 @@
 namespace lv {
 namespace {
 
-// Less than this a part would wait more on its thread than it saves.
-// Speed: in one part, the records of 100 000 rows took 58 ms to read, in four 26 ms; guarded by
+// Less than this a slice would wait more on its thread than it saves.
+// Speed: in one slice, the records of 100 000 rows took 58 ms to read, in four 26 ms; guarded by
 // bench/run.sh's import; the Windows product runs it.
-constexpr std::size_t kLeastPart = std::size_t{1} << 20;
-constexpr int kMostParts = 4;
+constexpr std::size_t kLeastSlice = std::size_t{1} << 20;
+constexpr int kMostSlices = 4;
 
 // Adds from's items after to's, or takes them whole where to has none and no room.
 template <typename Items>
@@ -29,7 +29,7 @@ void AppendItems(Items& to, Items& from) {
     }
 }
 
-struct Part {
+struct Slice {
     std::size_t from = 0, limit = 0;  // where its records begin
     ImportRead read;
     std::vector<TextKey> keys;  // of its rows' texts
@@ -41,31 +41,31 @@ struct Part {
 // Room for a row a line, so that the rows move never.
 // Speed: the rows grown as they came took 7% of the import of 100 000 rows; guarded by
 // bench/run.sh's import; the Windows product runs it.
-void ReadPart(std::string_view text, const ImportColumns& columns, bool ascii, Part& part) {
-    const std::string_view range = text.substr(part.from, part.limit - part.from);
-    part.read.rows.reserve(static_cast<std::size_t>(std::count(range.begin(), range.end(), '\n')));
-    CsvRecords records(text, part.from, part.limit);
+void ReadSlice(std::string_view text, const ImportColumns& columns, bool ascii, Slice& slice) {
+    const std::string_view range = text.substr(slice.from, slice.limit - slice.from);
+    slice.read.rows.reserve(static_cast<std::size_t>(std::count(range.begin(), range.end(), '\n')));
+    CsvRecords records(text, slice.from, slice.limit);
     CsvFields record;
-    part.keys.reserve(part.read.rows.capacity());
+    slice.keys.reserve(slice.read.rows.capacity());
     while (records.Next(record)) {
-        TakeRecord(record, columns, ascii, part.read);
-        // Speed: hashed here, on the part's thread, while the text is at hand, the file's texts
+        TakeRecord(record, columns, ascii, slice.read);
+        // Speed: hashed here, on the slice's thread, while the text is at hand, the file's texts
         // took 4 ms less of the import of 100 000 rows; guarded by bench/run.sh's import; the
         // Windows product runs it.
-        for (std::size_t row = part.keys.size(); row < part.read.rows.size(); ++row) {
-            part.keys.push_back(TextKeyOf(part.read.rows[row].text));
+        for (std::size_t row = slice.keys.size(); row < slice.read.rows.size(); ++row) {
+            slice.keys.push_back(TextKeyOf(slice.read.rows[row].text));
         }
     }
-    part.end = records.Position();
-    part.lines = records.Line() - 1;
-    part.unfinished = records.Unfinished();
+    slice.end = records.Position();
+    slice.lines = records.Line() - 1;
+    slice.unfinished = records.Unfinished();
 }
 
 // From from, then the line starts nearest to each further share of the text.
-std::vector<std::size_t> Starts(std::string_view text, std::size_t from, int parts) {
+std::vector<std::size_t> Starts(std::string_view text, std::size_t from, int slices) {
     std::vector<std::size_t> starts{from};
-    const std::size_t share = (text.size() - from) / static_cast<std::size_t>(parts);
-    for (int k = 1; k < parts; ++k) {
+    const std::size_t share = (text.size() - from) / static_cast<std::size_t>(slices);
+    for (int k = 1; k < slices; ++k) {
         const std::size_t at = text.find('\n', std::max(starts.back(), from + k * share));
         if (at == text.npos || at + 1 >= text.size()) {
             break;
@@ -75,34 +75,34 @@ std::vector<std::size_t> Starts(std::string_view text, std::size_t from, int par
     return starts;
 }
 
-// Part's rows, skipped rows and counts after read's, its lines counted from line.
-void Append(ImportRead& read, std::vector<TextKey>& keys, Part& part, int line) {
-    read.bytes.Adopt(part.read.bytes);
-    AppendItems(read.rows, part.read.rows);
-    AppendItems(keys, part.keys);
-    for (SkippedRow& skipped : part.read.skipped) {
+// Slice's rows, skipped rows and counts after read's, its lines counted from line.
+void Append(ImportRead& read, std::vector<TextKey>& keys, Slice& slice, int line) {
+    read.bytes.Adopt(slice.read.bytes);
+    AppendItems(read.rows, slice.read.rows);
+    AppendItems(keys, slice.keys);
+    for (SkippedRow& skipped : slice.read.skipped) {
         skipped.line += line - 1;
         read.skipped.push_back(std::move(skipped));
     }
-    read.notes += part.read.notes;
-    read.oneTimeSecrets += part.read.oneTimeSecrets;
-    read.extraFields += part.read.extraFields;
-    read.notLogins += part.read.notLogins;
+    read.notes += slice.read.notes;
+    read.oneTimeSecrets += slice.read.oneTimeSecrets;
+    read.extraFields += slice.read.extraFields;
+    read.notLogins += slice.read.notLogins;
 }
 
 }  // namespace
 
-int PartsFor(std::size_t bytes) {
+int SlicesFor(std::size_t bytes) {
     const auto cores = static_cast<std::size_t>(std::max(1u, std::thread::hardware_concurrency()));
     return static_cast<int>(std::clamp<std::size_t>(
-        std::min({cores, bytes / kLeastPart, std::size_t{kMostParts}}), 1, kMostParts));
+        std::min({cores, bytes / kLeastSlice, std::size_t{kMostSlices}}), 1, kMostSlices));
 }
 
-bool ReadRecordsInParts(std::string_view text, std::size_t from, int line,
-                        const ImportColumns& columns, bool ascii, int parts, ImportRead& read,
-                        std::vector<TextKey>& keys) {
-    const std::vector<std::size_t> starts = Starts(text, from, std::max(parts, 1));
-    std::vector<Part> all(starts.size());
+bool ReadRecordsInSlices(std::string_view text, std::size_t from, int line,
+                         const ImportColumns& columns, bool ascii, int slices, ImportRead& read,
+                         std::vector<TextKey>& keys) {
+    const std::vector<std::size_t> starts = Starts(text, from, std::max(slices, 1));
+    std::vector<Slice> all(starts.size());
     for (std::size_t k = 0; k < all.size(); ++k) {
         all[k].from = starts[k];
         all[k].limit = k + 1 < starts.size() ? starts[k + 1] : text.size();
@@ -111,34 +111,34 @@ bool ReadRecordsInParts(std::string_view text, std::size_t from, int line,
     {
         std::vector<std::future<void>> others;
         for (std::size_t k = 1; k < all.size(); ++k) {
-            others.push_back(std::async(std::launch::async, ReadPart, text, std::cref(columns),
+            others.push_back(std::async(std::launch::async, ReadSlice, text, std::cref(columns),
                                         ascii, std::ref(all[k])));
         }
-        ReadPart(text, columns, ascii, all[0]);
+        ReadSlice(text, columns, ascii, all[0]);
         for (std::future<void>& other : others) {
             other.get();  // a thread's exception comes out here
         }
     }
-    // The rows counted on the parts' threads: a count of the whole text's lines here took 5 ms of
+    // The rows counted on the slices' threads: a count of the whole text's lines here took 5 ms of
     // the read of 100 000 rows; guarded by bench/run.sh's import; the Windows product runs it.
     if (all.size() > 1) {
         std::size_t rows = read.rows.size();
-        for (const Part& part : all) {
-            rows += part.read.rows.size();
+        for (const Slice& slice : all) {
+            rows += slice.read.rows.size();
         }
         read.rows.reserve(rows);
         keys.reserve(rows);
     }
-    // A part counts where the one before it ended where it began; else the rest is read again.
+    // A slice counts where the one before it ended where it began; else the rest is read again.
     for (std::size_t k = 0; k < all.size(); ++k) {
         Append(read, keys, all[k], line);
         line += all[k].lines;
         if (k + 1 < all.size() && all[k].end != all[k + 1].from) {
-            Part rest;
+            Slice rest;
             rest.from = all[k].end;
             rest.limit = text.size();
             rest.read.bytes = read.bytes;
-            ReadPart(text, columns, ascii, rest);
+            ReadSlice(text, columns, ascii, rest);
             Append(read, keys, rest, line);
             return !all[k].unfinished && !rest.unfinished;
         }
